@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Ref.h"
+
+#include <cstdint>
+
+// A signed 32-bit number as an engine object.
+class Integer : public Ref {
+public:
+    static Integer* create(int32_t value);
+    bool init(int32_t value);
+
+    int32_t getValue() const { return value; }
+
+private:
+    int32_t value = 0;
+};
