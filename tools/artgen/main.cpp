@@ -1,0 +1,170 @@
+// Draws every frame of the frame list with cairo and packs each sheet into a
+// .png texture and its .plist frame index.
+//
+//   artgen FRAME_LIST DISPLAY_FONT PLAIN_FONT OUTDIR
+
+#include "ArtCatalog.h"
+#include "FontBook.h"
+#include "FrameList.h"
+#include "SheetIndex.h"
+#include "SheetPacker.h"
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kPadding = 2;
+constexpr int kMaxSheetSide = 4096;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct DrawnFrame {
+    const FrameSpec* spec = nullptr;
+    Surface picture;
+};
+
+Surface drawFrame(const FrameSpec& spec, FrameDrawer draw, const FrameCanvas& canvas,
+                  std::string& error) {
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height));
+    cairo_t* cr = cairo_create(surface.get());
+    draw(cr, canvas);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = spec.name + ": " + cairo_status_to_string(status);
+        return nullptr;
+    }
+    return surface;
+}
+
+// Writes beside the target and renames, so an interrupted build never leaves
+// a half-written sheet behind.
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& text) {
+    const std::filesystem::path temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out << text;
+        if (!out.flush()) {
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    return !ec;
+}
+
+bool writeSheet(const std::string& sheetName, const std::vector<DrawnFrame>& frames,
+                const std::filesystem::path& outDir, std::string& error) {
+    std::vector<int> widths;
+    std::vector<int> heights;
+    for (const DrawnFrame& f : frames) {
+        widths.push_back(f.spec->width);
+        heights.push_back(f.spec->height);
+    }
+    PackedSheet packed;
+    if (!packFrames(widths, heights, kPadding, kMaxSheetSide, packed)) {
+        error = sheetName + ": frames do not fit in one texture";
+        return false;
+    }
+    Surface texture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, packed.width, packed.height));
+    cairo_t* cr = cairo_create(texture.get());
+    SheetIndex index;
+    index.textureFileName = sheetName + ".png";
+    index.width = packed.width;
+    index.height = packed.height;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        cairo_set_source_surface(cr, frames[i].picture.get(), packed.x[i], packed.y[i]);
+        cairo_paint(cr);
+        SheetFrame entry;
+        entry.name = frames[i].spec->name;
+        entry.x = packed.x[i];
+        entry.y = packed.y[i];
+        entry.width = entry.sourceWidth = widths[i];
+        entry.height = entry.sourceHeight = heights[i];
+        index.frames.push_back(std::move(entry));
+    }
+    cairo_destroy(cr);
+
+    const std::filesystem::path png = outDir / index.textureFileName;
+    const std::filesystem::path tempPng = png.string() + ".tmp";
+    std::error_code ec;
+    if (cairo_surface_write_to_png(texture.get(), tempPng.c_str()) != CAIRO_STATUS_SUCCESS ||
+        (std::filesystem::rename(tempPng, png, ec), ec)) {
+        error = "cannot write " + png.string();
+        return false;
+    }
+    const std::filesystem::path plist = outDir / (sheetName + ".plist");
+    if (!writeFileAtomically(plist, writeSheetPlist(index))) {
+        error = "cannot write " + plist.string();
+        return false;
+    }
+    return true;
+}
+
+int run(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: artgen FRAME_LIST DISPLAY_FONT PLAIN_FONT OUTDIR\n";
+        return 2;
+    }
+    std::string error;
+    std::vector<FrameSpec> specs;
+    if (!readFrameList(argv[1], specs, error)) {
+        std::cerr << "artgen: " << error << "\n";
+        return 1;
+    }
+    FontBook fonts;
+    FrameCanvas canvas;
+    canvas.display = fonts.loadFace(argv[2], error);
+    canvas.plain = canvas.display ? fonts.loadFace(argv[3], error) : nullptr;
+    if (canvas.plain == nullptr) {
+        std::cerr << "artgen: " << error << "\n";
+        return 1;
+    }
+    const std::filesystem::path outDir(argv[4]);
+    std::error_code ignored;
+    std::filesystem::create_directories(outDir, ignored);
+
+    std::map<std::string_view, FrameDrawer> drawers;
+    for (const ArtEntry& entry : artCatalog()) {
+        drawers[entry.pattern] = entry.draw;
+    }
+    std::map<std::string, std::vector<DrawnFrame>> bySheet;
+    for (const FrameSpec& spec : specs) {
+        const auto found = drawers.find(spec.pattern);
+        if (found == drawers.end()) {
+            std::cerr << "artgen: nothing draws frame " << spec.pattern << "\n";
+            return 1;
+        }
+        canvas.width = spec.width;
+        canvas.height = spec.height;
+        canvas.letter = spec.letter;
+        Surface picture = drawFrame(spec, found->second, canvas, error);
+        if (!picture) {
+            std::cerr << "artgen: " << error << "\n";
+            return 1;
+        }
+        bySheet[spec.sheet].push_back({&spec, std::move(picture)});
+    }
+    for (const std::string& sheet : sheetNames(specs)) {
+        if (!writeSheet(sheet, bySheet[sheet], outDir, error)) {
+            std::cerr << "artgen: " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return run(argc, argv);
+}
