@@ -1,0 +1,457 @@
+#include "SqliteStore.h"
+
+#include "Log.h"
+#include "Schema.h"
+#include "SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <ctime>
+
+namespace {
+
+std::string encodeStates(const TileStates& states) {
+    std::string text(states.size(), '0');
+    for (size_t i = 0; i < states.size(); ++i) {
+        text[i] = static_cast<char>('0' + states[i]);
+    }
+    return text;
+}
+
+bool decodeStates(const std::string& text, TileStates& states) {
+    if (text.size() != states.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (text[i] < '0' || text[i] > '4') {
+            return false;
+        }
+        states[i] = text[i] - '0';
+    }
+    return true;
+}
+
+std::string encodeTiles(const std::vector<int>& tiles) {
+    std::string text;
+    for (int tile : tiles) {
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += std::to_string(tile);
+    }
+    return text;
+}
+
+bool decodeTiles(const std::string& text, std::vector<int>& tiles) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        int tile = 0;
+        auto [next, error] = std::from_chars(p, end, tile);
+        if (error != std::errc()) {
+            return false;
+        }
+        tiles.push_back(tile);
+        p = next;
+        if (p < end && *p++ != ',') {
+            return false;
+        }
+    }
+    return true;
+}
+
+int64_t now() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+} // namespace
+
+struct SqliteStore::Statements {
+    SqliteStatement begin, commit, rollback, savepoint, release, rollbackTo;
+    SqliteStatement findUser, insertUser, setNickname;
+    SqliteStatement findMatch, findTurns, findWaiting, listMatches;
+    SqliteStatement insertMatch, updateMatch, insertTurn;
+    SqliteStatement addPush, pendingPushes, removePush, removePushes;
+};
+
+Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore());
+    Outcome ready = store->setUp(path);
+    if (!ready) {
+        return Expected<std::unique_ptr<SqliteStore>>::failure(ready.getError());
+    }
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    statements.reset();
+    sqlite3_close_v2(db);
+}
+
+bool SqliteStore::execute(const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Outcome SqliteStore::setUp(const std::string& path) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        return Outcome::failure("cannot open the database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 1);
+
+    // WAL lets readers of the file carry on during a commit; FULL makes every
+    // commit wait for the disk, which is the promise an acknowledged turn
+    // makes.
+    std::string journal;
+    {
+        SqliteStatement mode;
+        if (mode.prepare(db, "PRAGMA journal_mode=WAL") && mode.step() == SQLITE_ROW) {
+            journal = mode.getText(0);
+        }
+    }
+    if (journal != "wal" && path != ":memory:") {
+        return Outcome::failure("the database " + path + " cannot use write-ahead logging");
+    }
+    if (!execute("PRAGMA synchronous=FULL") || !execute("PRAGMA foreign_keys=ON") ||
+        !execute("PRAGMA cache_size=-65536")) {
+        return Outcome::failure(std::string("cannot configure the database: ") +
+                                sqlite3_errmsg(db));
+    }
+
+    Outcome upgraded = upgradeSchema(db);
+    if (!upgraded) {
+        return Outcome::failure(path + ": " + upgraded.getError());
+    }
+    Expected<int> version = readSchemaVersion(db);
+    if (!version) {
+        return Outcome::failure(version.getError());
+    }
+    schemaVersion = *version;
+
+    statements = std::make_unique<Statements>();
+    Statements& s = *statements;
+    struct Entry {
+        SqliteStatement& statement;
+        const char* sql;
+    };
+    const Entry entries[] = {
+        {s.begin, "BEGIN IMMEDIATE"},
+        {s.commit, "COMMIT"},
+        {s.rollback, "ROLLBACK"},
+        {s.savepoint, "SAVEPOINT request"},
+        {s.release, "RELEASE request"},
+        {s.rollbackTo, "ROLLBACK TO request"},
+        {s.findUser, "SELECT id, nickname, key_hash FROM users WHERE id = ?1"},
+        {s.insertUser, "INSERT INTO users (id, nickname, key_hash, created) VALUES (?1, ?2, ?3, "
+                       "?4)"},
+        {s.setNickname, "UPDATE users SET nickname = ?2 WHERE id = ?1"},
+        {s.findMatch, "SELECT id, letters, states, player0, player1, automatic, left_by, hidden0, "
+                      "hidden1, changed FROM matches WHERE id = ?1"},
+        {s.findTurns, "SELECT user_id, word, tiles, states FROM turns WHERE match_id = ?1 ORDER "
+                      "BY seq"},
+        {s.findWaiting, "SELECT id FROM matches WHERE player1 IS NULL AND automatic = 1 AND "
+                        "left_by IS NULL AND player0 <> ?1 AND instr(states, '0') > 0 "
+                        "ORDER BY rowid LIMIT 1"},
+        {s.listMatches, "SELECT id FROM matches WHERE (player0 = ?1 AND hidden0 = 0) OR "
+                        "(player1 = ?1 AND hidden1 = 0) ORDER BY changed"},
+        {s.insertMatch, "INSERT INTO matches (id, letters, states, player0, player1, automatic, "
+                        "left_by, hidden0, hidden1, changed, created) VALUES (?1, ?2, ?3, ?4, ?5, "
+                        "?6, ?7, ?8, ?9, ?10, ?11)"},
+        {s.updateMatch, "UPDATE matches SET states = ?2, player1 = ?3, left_by = ?4, hidden0 = "
+                        "?5, hidden1 = ?6, changed = ?7 WHERE id = ?1"},
+        {s.insertTurn, "INSERT INTO turns (match_id, seq, user_id, word, tiles, states) VALUES "
+                       "(?1, ?2, ?3, ?4, ?5, ?6)"},
+        {s.addPush, "INSERT INTO pushes (user_id, match_id, kind, created) VALUES (?1, ?2, ?3, "
+                    "?4)"},
+        {s.pendingPushes, "SELECT id, match_id, kind FROM pushes WHERE user_id = ?1 ORDER BY id"},
+        {s.removePush, "DELETE FROM pushes WHERE id = ?2 AND user_id = ?1"},
+        {s.removePushes, "DELETE FROM pushes WHERE user_id = ?1 AND match_id = ?2"},
+    };
+    for (const Entry& entry : entries) {
+        if (!entry.statement.prepare(db, entry.sql)) {
+            return Outcome::failure(std::string("cannot prepare a database statement: ") +
+                                    sqlite3_errmsg(db));
+        }
+    }
+    SqliteStatement last;
+    if (!last.prepare(db, "SELECT COALESCE(MAX(changed), 0) FROM matches") ||
+        last.step() != SQLITE_ROW) {
+        return Outcome::failure(std::string("cannot read the database: ") + sqlite3_errmsg(db));
+    }
+    lastChange = last.getInt(0);
+    return succeeded();
+}
+
+bool SqliteStore::check(int rc, int expected) {
+    if (rc == expected) {
+        return true;
+    }
+    if (!requestFailed) {
+        Log::line(std::string("database error: ") + sqlite3_errstr(rc) + ": " + sqlite3_errmsg(db));
+    }
+    requestFailed = true;
+    return false;
+}
+
+Outcome SqliteStore::beginBatch() {
+    SqliteStatement& begin = statements->begin;
+    int rc = begin.step();
+    begin.reset();
+    if (rc != SQLITE_DONE) {
+        return Outcome::failure(sqlite3_errmsg(db));
+    }
+    return succeeded();
+}
+
+Outcome SqliteStore::commitBatch() {
+    SqliteStatement& commit = statements->commit;
+    int rc = commit.step();
+    commit.reset();
+    if (rc != SQLITE_DONE) {
+        std::string message = std::string(sqlite3_errstr(rc)) + ": " + sqlite3_errmsg(db);
+        Log::line("database commit failed: " + message);
+        return Outcome::failure(message);
+    }
+    return succeeded();
+}
+
+void SqliteStore::rollbackBatch() {
+    if (!sqlite3_get_autocommit(db)) {
+        statements->rollback.step();
+        statements->rollback.reset();
+    }
+}
+
+void SqliteStore::beginRequest() {
+    requestFailed = false;
+    check(statements->savepoint.step(), SQLITE_DONE);
+    statements->savepoint.reset();
+}
+
+void SqliteStore::endRequest(bool keep) {
+    if (!keep || requestFailed) {
+        statements->rollbackTo.step();
+        statements->rollbackTo.reset();
+    }
+    statements->release.step();
+    statements->release.reset();
+}
+
+std::optional<StoredUser> SqliteStore::findUser(const std::string& id) {
+    SqliteStatement& q = statements->findUser;
+    q.bind(1, id);
+    std::optional<StoredUser> user;
+    int rc = q.step();
+    if (rc == SQLITE_ROW) {
+        user = StoredUser{q.getText(0), q.getText(1), q.getText(2)};
+    } else {
+        check(rc, SQLITE_DONE);
+    }
+    q.reset();
+    return user;
+}
+
+void SqliteStore::insertUser(const StoredUser& user) {
+    SqliteStatement& q = statements->insertUser;
+    q.bind(1, user.id);
+    q.bind(2, user.nickname);
+    q.bind(3, user.keyHash);
+    q.bind(4, now());
+    check(q.step(), SQLITE_DONE);
+    q.reset();
+}
+
+void SqliteStore::setNickname(const std::string& id, const std::string& nickname) {
+    SqliteStatement& q = statements->setNickname;
+    q.bind(1, id);
+    q.bind(2, nickname);
+    check(q.step(), SQLITE_DONE);
+    q.reset();
+}
+
+std::optional<StoredMatch> SqliteStore::findMatch(const std::string& id) {
+    SqliteStatement& q = statements->findMatch;
+    q.bind(1, id);
+    std::optional<StoredMatch> found;
+    int rc = q.step();
+    if (rc == SQLITE_ROW) {
+        StoredMatch match;
+        match.id = q.getText(0);
+        match.letters = q.getText(1);
+        bool intact = decodeStates(q.getText(2), match.states);
+        match.players.push_back(q.getText(3));
+        if (!q.isNull(4)) {
+            match.players.push_back(q.getText(4));
+        }
+        match.automatic = q.getInt(5) != 0;
+        match.leftBy = q.getText(6);
+        match.hidden = {q.getInt(7) != 0, q.getInt(8) != 0};
+        match.changed = q.getInt(9);
+        if (intact) {
+            found = std::move(match);
+        } else {
+            check(SQLITE_CORRUPT, SQLITE_OK);
+        }
+    } else {
+        check(rc, SQLITE_DONE);
+    }
+    q.reset();
+    if (!found) {
+        return found;
+    }
+
+    SqliteStatement& t = statements->findTurns;
+    t.bind(1, id);
+    while ((rc = t.step()) == SQLITE_ROW) {
+        PlayedTurn turn;
+        turn.userId = t.getText(0);
+        turn.word = t.getText(1);
+        if (!decodeTiles(t.getText(2), turn.tiles) ||
+            !decodeStates(t.getText(3), turn.statesAfter)) {
+            rc = SQLITE_CORRUPT;
+            break;
+        }
+        found->turns.push_back(std::move(turn));
+    }
+    t.reset();
+    if (!check(rc, SQLITE_DONE)) {
+        found.reset();
+    }
+    return found;
+}
+
+std::optional<std::string> SqliteStore::findWaitingMatch(const std::string& userId) {
+    SqliteStatement& q = statements->findWaiting;
+    q.bind(1, userId);
+    std::optional<std::string> id;
+    int rc = q.step();
+    if (rc == SQLITE_ROW) {
+        id = q.getText(0);
+    } else {
+        check(rc, SQLITE_DONE);
+    }
+    q.reset();
+    return id;
+}
+
+std::vector<std::string> SqliteStore::listMatches(const std::string& userId) {
+    SqliteStatement& q = statements->listMatches;
+    q.bind(1, userId);
+    std::vector<std::string> ids;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        ids.push_back(q.getText(0));
+    }
+    check(rc, SQLITE_DONE);
+    q.reset();
+    return ids;
+}
+
+void SqliteStore::insertMatch(StoredMatch& match) {
+    match.changed = ++lastChange;
+    SqliteStatement& q = statements->insertMatch;
+    q.bind(1, match.id);
+    q.bind(2, match.letters);
+    q.bind(3, encodeStates(match.states));
+    q.bind(4, match.players.at(0));
+    if (match.players.size() > 1) {
+        q.bind(5, match.players[1]);
+    } else {
+        q.bindNull(5);
+    }
+    q.bind(6, int64_t{match.automatic});
+    if (match.leftBy.empty()) {
+        q.bindNull(7);
+    } else {
+        q.bind(7, match.leftBy);
+    }
+    q.bind(8, int64_t{match.hidden[0]});
+    q.bind(9, int64_t{match.hidden[1]});
+    q.bind(10, match.changed);
+    q.bind(11, now());
+    check(q.step(), SQLITE_DONE);
+    q.reset();
+}
+
+void SqliteStore::updateMatch(StoredMatch& match) {
+    match.changed = ++lastChange;
+    SqliteStatement& q = statements->updateMatch;
+    q.bind(1, match.id);
+    q.bind(2, encodeStates(match.states));
+    if (match.players.size() > 1) {
+        q.bind(3, match.players[1]);
+    } else {
+        q.bindNull(3);
+    }
+    if (match.leftBy.empty()) {
+        q.bindNull(4);
+    } else {
+        q.bind(4, match.leftBy);
+    }
+    q.bind(5, int64_t{match.hidden[0]});
+    q.bind(6, int64_t{match.hidden[1]});
+    q.bind(7, match.changed);
+    check(q.step(), SQLITE_DONE);
+    q.reset();
+}
+
+void SqliteStore::appendTurn(StoredMatch& match) {
+    const PlayedTurn& turn = match.turns.back();
+    SqliteStatement& q = statements->insertTurn;
+    q.bind(1, match.id);
+    q.bind(2, static_cast<int64_t>(match.turns.size()));
+    q.bind(3, turn.userId);
+    q.bind(4, turn.word);
+    q.bind(5, encodeTiles(turn.tiles));
+    q.bind(6, encodeStates(turn.statesAfter));
+    check(q.step(), SQLITE_DONE);
+    q.reset();
+    updateMatch(match);
+}
+
+int64_t SqliteStore::addPush(const std::string& userId, const std::string& matchId,
+                             const std::string& kind) {
+    SqliteStatement& q = statements->addPush;
+    q.bind(1, userId);
+    q.bind(2, matchId);
+    q.bind(3, kind);
+    q.bind(4, now());
+    int64_t id = 0;
+    if (check(q.step(), SQLITE_DONE)) {
+        id = sqlite3_last_insert_rowid(db);
+    }
+    q.reset();
+    return id;
+}
+
+std::vector<StoredPush> SqliteStore::pendingPushes(const std::string& userId) {
+    SqliteStatement& q = statements->pendingPushes;
+    q.bind(1, userId);
+    std::vector<StoredPush> pushes;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        pushes.push_back(StoredPush{q.getInt(0), userId, q.getText(1), q.getText(2)});
+    }
+    check(rc, SQLITE_DONE);
+    q.reset();
+    return pushes;
+}
+
+void SqliteStore::removePush(const std::string& userId, int64_t pushId) {
+    SqliteStatement& q = statements->removePush;
+    q.bind(1, userId);
+    q.bind(2, pushId);
+    check(q.step(), SQLITE_DONE);
+    q.reset();
+}
+
+void SqliteStore::removePushes(const std::string& userId, const std::string& matchId) {
+    SqliteStatement& q = statements->removePushes;
+    q.bind(1, userId);
+    q.bind(2, matchId);
+    check(q.step(), SQLITE_DONE);
+    q.reset();
+}

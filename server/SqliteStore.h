@@ -1,0 +1,62 @@
+#pragma once
+
+// The store in one SQLite file, in WAL mode with synchronous=FULL: once
+// commitBatch returns, what it committed survives a power loss. The layout
+// is created and upgraded on open.
+
+#include "Store.h"
+
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+class SqliteStore : public Store {
+public:
+    // ":memory:" gives a private database that lasts as long as the store.
+    static Expected<std::unique_ptr<SqliteStore>> open(const std::string& path);
+    ~SqliteStore() override;
+
+    int getSchemaVersion() const { return schemaVersion; }
+    // The raw handle, for tests that look beneath the interface.
+    sqlite3* getHandle() const { return db; }
+
+    Outcome beginBatch() override;
+    Outcome commitBatch() override;
+    void rollbackBatch() override;
+    void beginRequest() override;
+    void endRequest(bool keep) override;
+    bool getRequestFailed() const override { return requestFailed; }
+
+    std::optional<StoredUser> findUser(const std::string& id) override;
+    void insertUser(const StoredUser& user) override;
+    void setNickname(const std::string& id, const std::string& nickname) override;
+
+    std::optional<StoredMatch> findMatch(const std::string& id) override;
+    std::optional<std::string> findWaitingMatch(const std::string& userId) override;
+    std::vector<std::string> listMatches(const std::string& userId) override;
+    void insertMatch(StoredMatch& match) override;
+    void updateMatch(StoredMatch& match) override;
+    void appendTurn(StoredMatch& match) override;
+
+    int64_t addPush(const std::string& userId, const std::string& matchId,
+                    const std::string& kind) override;
+    std::vector<StoredPush> pendingPushes(const std::string& userId) override;
+    void removePush(const std::string& userId, int64_t pushId) override;
+    void removePushes(const std::string& userId, const std::string& matchId) override;
+
+private:
+    struct Statements;
+
+    SqliteStore() = default;
+    Outcome setUp(const std::string& path);
+    bool execute(const char* sql);
+    // Records a failed step of the current request; true when `rc` is fine.
+    bool check(int rc, int expected);
+
+    sqlite3* db = nullptr;
+    std::unique_ptr<Statements> statements;
+    int schemaVersion = 0;
+    int64_t lastChange = 0;
+    bool requestFailed = false;
+};

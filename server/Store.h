@@ -1,0 +1,55 @@
+#pragma once
+
+// Where users, matches and pushes live. The server's one writer thread uses
+// it alone; the SQLite implementation is the default.
+//
+// Requests are grouped: beginBatch, then per request beginRequest /
+// endRequest(keep), then commitBatch, which is when everything kept becomes
+// durable. endRequest(false) undoes that request alone.
+//
+// Lookups answer "not found" with an empty optional. A database failure
+// instead marks the current request failed (getRequestFailed), so the caller
+// can never mistake a failed read for a missing record.
+
+#include "Expected.h"
+#include "StoredMatch.h"
+#include "StoredPush.h"
+#include "StoredUser.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    virtual Outcome beginBatch() = 0;
+    virtual Outcome commitBatch() = 0;
+    virtual void rollbackBatch() = 0;
+    virtual void beginRequest() = 0;
+    virtual void endRequest(bool keep) = 0;
+    virtual bool getRequestFailed() const = 0;
+
+    virtual std::optional<StoredUser> findUser(const std::string& id) = 0;
+    virtual void insertUser(const StoredUser& user) = 0;
+    virtual void setNickname(const std::string& id, const std::string& nickname) = 0;
+
+    virtual std::optional<StoredMatch> findMatch(const std::string& id) = 0;
+    // The oldest waiting automatic match that `userId` did not create.
+    virtual std::optional<std::string> findWaitingMatch(const std::string& userId) = 0;
+    // The user's matches they have not removed, oldest change first.
+    virtual std::vector<std::string> listMatches(const std::string& userId) = 0;
+    // Both write the match's own fields and give it the next change order.
+    virtual void insertMatch(StoredMatch& match) = 0;
+    virtual void updateMatch(StoredMatch& match) = 0;
+    // The turn is match.turns.back(); the match row is updated with it.
+    virtual void appendTurn(StoredMatch& match) = 0;
+
+    virtual int64_t addPush(const std::string& userId, const std::string& matchId,
+                            const std::string& kind) = 0;
+    virtual std::vector<StoredPush> pendingPushes(const std::string& userId) = 0;
+    virtual void removePush(const std::string& userId, int64_t pushId) = 0;
+    virtual void removePushes(const std::string& userId, const std::string& matchId) = 0;
+};

@@ -1,0 +1,493 @@
+#include "WebSocketServer.h"
+
+#include "KeyHash.h"
+#include "Log.h"
+#include "MessageHandler.h"
+#include "RateLimiter.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_set>
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using error_code = boost::system::error_code;
+
+namespace {
+
+constexpr size_t kMaxKeyBytes = 512;
+constexpr size_t kIdleBufferBytes = 4096;
+
+// The key from "Authorization: Bearer <key>"; empty when there is none.
+std::string_view bearerKey(std::string_view header) {
+    constexpr std::string_view scheme = "bearer ";
+    if (header.size() <= scheme.size()) {
+        return {};
+    }
+    for (size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(header[i])) != scheme[i]) {
+            return {};
+        }
+    }
+    std::string_view key = header.substr(scheme.size());
+    while (!key.empty() && (key.front() == ' ' || key.front() == '\t')) {
+        key.remove_prefix(1);
+    }
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) {
+        key.remove_suffix(1);
+    }
+    return key;
+}
+
+std::string describe(const tcp::socket& socket) {
+    error_code ec;
+    tcp::endpoint remote = socket.remote_endpoint(ec);
+    if (ec) {
+        return "unknown peer";
+    }
+    return remote.address().to_string() + ":" + std::to_string(remote.port());
+}
+
+} // namespace
+
+class Connection;
+
+struct WebSocketServer::Impl {
+    Impl(const TransportSettings& settings, GroupCommitter& committer, PeerRegistry& registry)
+        : settings(settings), committer(committer), registry(registry),
+          ioc(std::make_unique<net::io_context>()) {
+        acceptor.emplace(*ioc);
+        retryTimer.emplace(*ioc);
+    }
+
+    // Handlers still queued hold connections, whose destructors use the
+    // members below: destroy them while those still exist.
+    ~Impl() {
+        retryTimer.reset();
+        acceptor.reset();
+        ioc.reset();
+    }
+
+    void acceptNext();
+    void onAccept(error_code ec, tcp::socket socket);
+
+    void remember(Connection* connection) {
+        std::lock_guard lock(connectionsMutex);
+        connections.insert(connection);
+    }
+    void forget(Connection* connection) {
+        std::lock_guard lock(connectionsMutex);
+        connections.erase(connection);
+    }
+
+    TransportSettings settings;
+    GroupCommitter& committer;
+    PeerRegistry& registry;
+    std::atomic<size_t> connectionCount{0};
+    std::atomic<bool> accepting{false};
+    std::mutex connectionsMutex;
+    std::unordered_set<Connection*> connections;
+    uint16_t port = 0;
+    std::unique_ptr<net::io_context> ioc;
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<net::steady_timer> retryTimer;
+    std::vector<std::thread> threads;
+};
+
+class Connection : public Peer, public std::enable_shared_from_this<Connection> {
+public:
+    Connection(tcp::socket socket, WebSocketServer::Impl& server)
+        : server(server), ws(std::move(socket)),
+          limiter(server.settings.messagesPerSecond, server.settings.messageBurst) {
+        context.peerName = describe(beast::get_lowest_layer(ws));
+        ++server.connectionCount;
+        server.remember(this);
+    }
+
+    ~Connection() override {
+        server.registry.unbind(this);
+        server.forget(this);
+        --server.connectionCount;
+        if (open) {
+            Log::line(context.peerName + " closed" +
+                      (closeReason.empty() ? std::string() : " (" + closeReason + ")"));
+        }
+    }
+
+    const RequestContext& getContext() const override { return context; }
+
+    void start() {
+        if (server.connectionCount > server.settings.maxConnections) {
+            refuse(http::status::service_unavailable, "the server is full");
+            return;
+        }
+        timer.emplace(ws.get_executor());
+        timer->expires_after(server.settings.handshakeTimeout);
+        timer->async_wait([weak = weak_from_this()](error_code ec) {
+            auto self = weak.lock();
+            if (!ec && self && !self->open) {
+                self->closeReason = "handshake timed out";
+                error_code ignored;
+                beast::get_lowest_layer(self->ws).close(ignored);
+            }
+        });
+        parser.emplace();
+        parser->header_limit(8 * 1024);
+        parser->body_limit(0);
+        http::async_read(
+            ws.next_layer(), buffer, *parser,
+            [self = shared_from_this()](error_code ec, size_t) { self->onRequest(ec); });
+    }
+
+    void deliver(std::vector<std::shared_ptr<const std::string>> texts,
+                 bool finishesRequest) override {
+        net::post(ws.get_executor(),
+                  [self = shared_from_this(), texts = std::move(texts), finishesRequest]() mutable {
+                      for (auto& text : texts) {
+                          self->enqueue(std::move(text));
+                      }
+                      if (finishesRequest) {
+                          --self->inFlight;
+                          if (!self->reading) {
+                              self->readNext();
+                          }
+                      }
+                  });
+    }
+
+    // Called on shutdown, from any thread.
+    void goAway() {
+        net::post(ws.get_executor(), [self = shared_from_this()] {
+            if (self->open) {
+                self->closeWith(websocket::close_code::going_away, "server stopping");
+            } else {
+                error_code ignored;
+                beast::get_lowest_layer(self->ws).close(ignored);
+            }
+        });
+    }
+
+private:
+    void refuse(http::status status, const char* reason) {
+        Log::line(context.peerName + " refused connection: " + reason);
+        auto response = std::make_shared<http::response<http::string_body>>(status, 11);
+        response->set(http::field::content_type, "text/plain");
+        if (status == http::status::unauthorized) {
+            response->set(http::field::www_authenticate, "Bearer");
+        }
+        response->keep_alive(false);
+        response->body() = std::string(reason) + "\n";
+        response->prepare_payload();
+        http::async_write(ws.next_layer(), *response,
+                          [self = shared_from_this(), response](error_code, size_t) {
+                              error_code ignored;
+                              self->ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
+                              self->ws.next_layer().close(ignored);
+                          });
+    }
+
+    void onRequest(error_code ec) {
+        if (ec) {
+            Log::line(context.peerName +
+                      " handshake failed: " + (closeReason.empty() ? ec.message() : closeReason));
+            timer.reset();
+            return;
+        }
+        const auto& request = parser->get();
+        if (!websocket::is_upgrade(request)) {
+            timer.reset();
+            refuse(http::status::upgrade_required, "only WebSocket connections are served");
+            return;
+        }
+        auto header = request[http::field::authorization];
+        std::string_view key = bearerKey(std::string_view(header.data(), header.size()));
+        if (key.empty()) {
+            timer.reset();
+            refuse(http::status::unauthorized, "a device key is required");
+            return;
+        }
+        if (key.size() > kMaxKeyBytes) {
+            timer.reset();
+            refuse(http::status::unauthorized, "the device key is too long");
+            return;
+        }
+        context.keyHash = hashDeviceKey(key);
+
+        websocket::stream_base::timeout timeouts{};
+        timeouts.handshake_timeout = server.settings.handshakeTimeout;
+        timeouts.idle_timeout = server.settings.idleTimeout;
+        timeouts.keep_alive_pings = true;
+        ws.set_option(timeouts);
+        ws.read_message_max(server.settings.maxMessageBytes);
+        ws.async_accept(request,
+                        [self = shared_from_this()](error_code ec) { self->onAccepted(ec); });
+    }
+
+    void onAccepted(error_code ec) {
+        parser.reset();
+        timer.reset();
+        if (ec) {
+            Log::line(context.peerName + " handshake failed: " + ec.message());
+            return;
+        }
+        open = true;
+        Log::line(context.peerName + " opened");
+        buffer.consume(buffer.size());
+        buffer.shrink_to_fit();
+        readNext();
+    }
+
+    void readNext() {
+        if (!open || closing || reading || inFlight >= server.settings.maxInFlight) {
+            return;
+        }
+        reading = true;
+        ws.async_read(buffer,
+                      [self = shared_from_this()](error_code ec, size_t) { self->onRead(ec); });
+    }
+
+    void onRead(error_code ec) {
+        reading = false;
+        if (ec) {
+            if (closeReason.empty()) {
+                closeReason = ec == websocket::error::closed ? "" : ec.message();
+            }
+            closing = true;
+            return;
+        }
+        if (!ws.got_text()) {
+            closeWith(websocket::close_code::unknown_data, "binary message");
+            return;
+        }
+        std::string text = beast::buffers_to_string(buffer.data());
+        buffer.consume(buffer.size());
+        if (buffer.capacity() > kIdleBufferBytes) {
+            buffer.shrink_to_fit();
+        }
+        if (!limiter.allow(RateLimiter::Clock::now())) {
+            if (limiter.getOverruns() > server.settings.messageBurst) {
+                closeWith(websocket::close_code::policy_error, "too many messages");
+                return;
+            }
+            Log::line(context.peerName + " refused a request: too many messages");
+            enqueue(std::make_shared<const std::string>(
+                MessageHandler::makeRefusal(text, "Too many messages; slow down")));
+        } else {
+            ++inFlight;
+            server.committer.enqueue(shared_from_this(), std::move(text));
+        }
+        readNext();
+    }
+
+    void enqueue(std::shared_ptr<const std::string> text) {
+        if (!open || closing) {
+            return;
+        }
+        queuedBytes += text->size();
+        if (queuedBytes > server.settings.maxQueuedBytes) {
+            closeWith(websocket::close_code::policy_error, "peer does not read its messages");
+            return;
+        }
+        outbox.push_back(std::move(text));
+        if (!writing) {
+            writeNext();
+        }
+    }
+
+    void writeNext() {
+        writing = true;
+        ws.text(true);
+        ws.async_write(net::buffer(*outbox.front()),
+                       [self = shared_from_this()](error_code ec, size_t) { self->onWrite(ec); });
+    }
+
+    void onWrite(error_code ec) {
+        writing = false;
+        queuedBytes -= outbox.front()->size();
+        outbox.erase(outbox.begin());
+        if (ec) {
+            closing = true;
+            outbox.clear();
+            return;
+        }
+        if (!outbox.empty() && !closing) {
+            writeNext();
+        } else if (outbox.capacity() > 8) {
+            outbox.shrink_to_fit();
+        }
+    }
+
+    void closeWith(websocket::close_code code, const char* reason) {
+        if (closing) {
+            return;
+        }
+        closing = true;
+        closeReason = reason;
+        if (code != websocket::close_code::going_away) {
+            Log::line(context.peerName + " closing: " + reason);
+        }
+        ws.async_close(code, [self = shared_from_this()](error_code) {});
+    }
+
+    WebSocketServer::Impl& server;
+    websocket::stream<tcp::socket> ws;
+    beast::flat_buffer buffer;
+    std::optional<http::request_parser<http::empty_body>> parser;
+    std::optional<net::steady_timer> timer;
+    std::vector<std::shared_ptr<const std::string>> outbox; // front is being written
+    size_t queuedBytes = 0;
+    RequestContext context;
+    RateLimiter limiter;
+    std::string closeReason;
+    int inFlight = 0;
+    bool open = false;
+    bool closing = false;
+    bool reading = false;
+    bool writing = false;
+};
+
+void WebSocketServer::Impl::acceptNext() {
+    if (!accepting) {
+        return;
+    }
+    auto executor = settings.threads > 1 ? net::any_io_executor(net::make_strand(*ioc))
+                                         : net::any_io_executor(ioc->get_executor());
+    acceptor->async_accept(
+        executor, [this](error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+}
+
+void WebSocketServer::Impl::onAccept(error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted || !accepting) {
+        return;
+    }
+    if (ec) {
+        // Out of descriptors, most likely: wait for some to close rather than
+        // spin.
+        Log::line("accept failed: " + ec.message() + " (" + std::to_string(connectionCount.load()) +
+                  " connections open)");
+        retryTimer->expires_after(std::chrono::milliseconds(100));
+        retryTimer->async_wait([this](error_code waited) {
+            if (!waited) {
+                acceptNext();
+            }
+        });
+        return;
+    }
+    std::make_shared<Connection>(std::move(socket), *this)->start();
+    acceptNext();
+}
+
+WebSocketServer::WebSocketServer(const TransportSettings& settings, GroupCommitter& committer,
+                                 PeerRegistry& registry)
+    : impl(std::make_unique<Impl>(settings, committer, registry)) {}
+
+WebSocketServer::~WebSocketServer() {
+    stop();
+}
+
+Outcome WebSocketServer::start() {
+    Impl& s = *impl;
+    error_code ec;
+    net::ip::address address = net::ip::make_address(s.settings.host, ec);
+    if (ec) {
+        return Outcome::failure("cannot listen on \"" + s.settings.host + "\": not an IP address");
+    }
+    tcp::endpoint endpoint(address, s.settings.port);
+    s.acceptor->open(endpoint.protocol(), ec);
+    if (!ec) {
+        s.acceptor->set_option(net::socket_base::reuse_address(true), ec);
+    }
+    if (!ec) {
+        s.acceptor->bind(endpoint, ec);
+    }
+    if (!ec) {
+        s.acceptor->listen(net::socket_base::max_listen_connections, ec);
+    }
+    if (ec) {
+        return Outcome::failure("cannot listen on " + s.settings.host + ":" +
+                                std::to_string(s.settings.port) + ": " + ec.message());
+    }
+    s.port = s.acceptor->local_endpoint().port();
+    s.accepting = true;
+    s.work.emplace(s.ioc->get_executor());
+    net::post(*s.ioc, [&s] { s.acceptNext(); });
+    int threads = std::max(1, s.settings.threads);
+    for (int i = 0; i < threads; ++i) {
+        s.threads.emplace_back([&s] { s.ioc->run(); });
+    }
+    return succeeded();
+}
+
+uint16_t WebSocketServer::getPort() const {
+    return impl->port;
+}
+
+void WebSocketServer::stopAccepting() {
+    Impl& s = *impl;
+    if (!s.accepting.exchange(false)) {
+        return;
+    }
+    std::promise<void> done;
+    if (s.threads.empty()) {
+        return;
+    }
+    net::post(*s.ioc, [&s, &done] {
+        error_code ignored;
+        s.acceptor->close(ignored);
+        s.retryTimer->cancel();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void WebSocketServer::stop() {
+    Impl& s = *impl;
+    stopAccepting();
+    if (s.threads.empty()) {
+        return;
+    }
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard lock(s.connectionsMutex);
+        for (Connection* connection : s.connections) {
+            if (auto alive = connection->weak_from_this().lock()) {
+                open.push_back(std::move(alive));
+            }
+        }
+    }
+    for (const auto& connection : open) {
+        connection->goAway();
+    }
+    open.clear();
+    // Give the peers a moment to answer the close; then end regardless.
+    s.work.reset();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (s.connectionCount > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    s.ioc->stop();
+    for (std::thread& thread : s.threads) {
+        thread.join();
+    }
+    s.threads.clear();
+}
+
+size_t WebSocketServer::getConnectionCount() const {
+    return impl->connectionCount;
+}

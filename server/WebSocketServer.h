@@ -1,0 +1,37 @@
+#pragma once
+
+// The WebSocket side: accepts connections that present a device key, reads
+// one JSON text per message, enforces the limits, and hands each request to
+// the committer. Boost.Beast stays inside the implementation.
+
+#include "Expected.h"
+#include "GroupCommitter.h"
+#include "PeerRegistry.h"
+#include "TransportSettings.h"
+
+#include <cstdint>
+#include <memory>
+
+class WebSocketServer {
+public:
+    WebSocketServer(const TransportSettings& settings, GroupCommitter& committer,
+                    PeerRegistry& registry);
+    ~WebSocketServer();
+
+    // Binds the address and starts the I/O threads.
+    Outcome start();
+    uint16_t getPort() const;
+
+    // Stops taking connections; open ones carry on.
+    void stopAccepting();
+    // Closes every connection ("going away") and ends the I/O threads.
+    void stop();
+
+    size_t getConnectionCount() const;
+
+    // Shared with the connections, which live in the implementation file.
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl;
+};
