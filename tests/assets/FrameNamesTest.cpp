@@ -7,56 +7,99 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
+#include <string_view>
 
 namespace {
 
-std::string escapeRegex(const std::string& text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
+// A name as written in code: literal text and printf slots.
+struct Piece {
+    std::string text; // literal text, when kind is 0
+    char kind = 0;    // 's', 'c', 'd' (any integer conversion) or 'L' (a tile letter)
+};
+
+std::vector<Piece> parseWritten(const std::string& written) {
+    std::vector<Piece> pieces;
+    std::string literal;
+    for (size_t i = 0; i < written.size(); ++i) {
+        size_t j = i + 1;
+        while (written[i] == '%' && j < written.size() &&
+               (std::isdigit(static_cast<unsigned char>(written[j])) || written[j] == '-' ||
+                written[j] == '.')) {
+            ++j;
+        }
+        const char conversion = written[i] == '%' && j < written.size() ? written[j] : 0;
+        if (std::string_view("sciud").find(conversion) == std::string_view::npos ||
+            conversion == 0) {
+            literal += written[i];
+            continue;
+        }
+        const bool letter = (conversion == 's' || conversion == 'c') && !literal.empty() &&
+                            literal.back() == '_' &&
+                            written.compare(j + 1, std::string::npos, ".png") == 0;
+        if (!literal.empty()) {
+            pieces.push_back({literal, 0});
+            literal.clear();
+        }
+        pieces.push_back({"", letter                                   ? 'L'
+                              : conversion == 's' || conversion == 'c' ? conversion
+                                                                       : 'd'});
+        i = j;
+    }
+    if (!literal.empty()) {
+        pieces.push_back({literal, 0});
+    }
+    return pieces;
+}
+
+bool matchFrom(const std::vector<Piece>& pieces, size_t piece, const std::string& name, size_t at) {
+    if (piece == pieces.size()) {
+        return at == name.size();
+    }
+    const Piece& p = pieces[piece];
+    if (p.kind == 0) {
+        return name.compare(at, p.text.size(), p.text) == 0 &&
+               matchFrom(pieces, piece + 1, name, at + p.text.size());
+    }
+    auto fits = [&](char c) {
+        switch (p.kind) {
+        case 'L':
+            return c >= 'A' && c <= 'Z';
+        case 'd':
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        case 's':
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+        default:
+            return true;
+        }
+    };
+    const size_t most = p.kind == 'L' || p.kind == 'c' ? 1 : name.size() - at;
+    for (size_t n = 1; n <= most && at + n <= name.size() && fits(name[at + n - 1]); ++n) {
+        if (matchFrom(pieces, piece + 1, name, at + n)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether a name as written in code resolves to frames of `frames`.
 bool resolves(const std::string& written, const std::set<std::string>& frames, std::string& why) {
-    static const std::regex slot(R"(%[-0-9.]*([sdiuc]))");
-    if (!std::regex_search(written, slot)) {
+    const std::vector<Piece> pieces = parseWritten(written);
+    if (pieces.size() == 1 && pieces[0].kind == 0) {
         why = "no such frame";
         return frames.count(written) != 0;
     }
-    // Build a pattern; remember whether it ends in a letter slot ("_%s.png").
-    std::string pattern;
-    std::string literal; // the written text before the current slot
-    std::string rest = written;
-    std::smatch m;
-    bool letterAtEnd = false;
-    while (std::regex_search(rest, m, slot)) {
-        literal += m.prefix().str();
-        pattern += escapeRegex(m.prefix().str());
-        const char kind = m[1].str()[0];
-        const bool letterSlot = (kind == 's' || kind == 'c') && m.suffix().str() == ".png" &&
-                                !literal.empty() && literal.back() == '_';
-        if (letterSlot) {
-            pattern += "([A-Z])";
-            letterAtEnd = true;
-        } else {
-            pattern += kind == 's' ? "[A-Za-z0-9_]+" : kind == 'c' ? "." : "-?[0-9]+";
-        }
-        literal += m[0].str();
-        rest = m.suffix().str();
-    }
-    pattern += escapeRegex(rest);
-    const std::regex re(pattern);
+    const bool letterAtEnd = pieces.size() >= 2 && pieces[pieces.size() - 2].kind == 'L';
     bool any = false;
     for (const std::string& frame : frames) {
-        std::smatch found;
-        if (!std::regex_match(frame, found, re)) {
+        if (!matchFrom(pieces, 0, frame, 0)) {
             continue;
         }
         any = true;
         if (letterAtEnd) {
-            const std::string stem = frame.substr(0, found.position(1));
+            const std::string stem = frame.substr(0, frame.size() - 5);
             for (char c = 'A'; c <= 'Z'; ++c) {
                 if (!frames.count(stem + c + ".png")) {
                     why = "no frame " + stem + c + ".png";
@@ -99,10 +142,33 @@ struct FrameUse {
     std::string where;
 };
 
+// The double-quoted strings of a line that are whole frame names: they end
+// in ".png" and start with a letter, a digit or a slot (".png" alone is a
+// piece of a name put together in code).
+std::vector<std::string> quotedNames(const std::string& line) {
+    std::vector<std::string> names;
+    size_t open = line.find('"');
+    while (open != std::string::npos) {
+        size_t close = open + 1;
+        while (close < line.size() && line[close] != '"') {
+            close += line[close] == '\\' ? 2 : 1;
+        }
+        if (close >= line.size()) {
+            break;
+        }
+        const std::string text = line.substr(open + 1, close - open - 1);
+        const bool whole =
+            !text.empty() && (std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '%');
+        if (whole && text.size() > 4 && text.compare(text.size() - 4, 4, ".png") == 0 &&
+            text.find('\\') == std::string::npos) {
+            names.push_back(text);
+        }
+        open = line.find('"', close + 1);
+    }
+    return names;
+}
+
 std::vector<FrameUse> frameNamesIn(const std::filesystem::path& root) {
-    // A whole name starts with a letter, a digit or a slot; ".png" alone is a
-    // piece of a name put together in code.
-    static const std::regex quoted(R"re("([A-Za-z0-9%][^"\\\n]*\.png)")re");
     static const std::set<std::string> sourceTypes = {".h", ".hpp", ".cpp", ".cc", ".cxx"};
     std::vector<FrameUse> uses;
     std::error_code ec;
@@ -114,14 +180,32 @@ std::vector<FrameUse> frameNamesIn(const std::filesystem::path& root) {
         std::ifstream in(it->path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-            for (std::sregex_iterator m(line.begin(), line.end(), quoted), end; m != end; ++m) {
-                uses.push_back(
-                    {(*m)[1].str(), std::filesystem::relative(it->path(), root).string() + ":" +
-                                        std::to_string(number)});
+            for (const std::string& name : quotedNames(line)) {
+                uses.push_back({name, std::filesystem::relative(it->path(), root).string() + ":" +
+                                          std::to_string(number)});
             }
         }
     }
     return uses;
+}
+
+TEST(FrameNameMatchTest, QuotedNamesInALine) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {R"(f("back_btn.png", "clear_btn.png");)", {"back_btn.png", "clear_btn.png"}},
+        {R"(return colour + "_n_" + letter + ".png";)", {}},
+        {R"(fmt("sky_p_%s.png", "x"))", {"sky_p_%s.png"}},
+        {R"(say("a \"quoted\" word"); show("arrow.png");)", {"arrow.png"}},
+        {R"(// shows "gray_n_A.png" until set)", {"gray_n_A.png"}},
+        {R"(open("notes.txt"); "unclosed.png)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(quotedNames(c.line), c.expected);
+    }
 }
 
 TEST(FrameNamesTest, EveryFrameNamedInTheSourcesIsInASheet) {
