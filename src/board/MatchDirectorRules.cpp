@@ -1,0 +1,230 @@
+// The board rules as MatchDirector carries them: building the tiles,
+// protection, scores, whose turn, the word checks and recording a turn.
+
+#include "board/MatchDirector.h"
+
+#include "engine/Director.h"
+#include "engine/Integer.h"
+#include "model/BoardRules.h"
+#include "net/GameDataCenter.h"
+#include "net/Utilities.h"
+
+namespace {
+
+std::vector<std::string> textsOf(Array* words) {
+    std::vector<std::string> texts;
+    if (words) {
+        for (Ref* word : *words) {
+            if (String* text = Utilities::asString(word)) {
+                texts.push_back(text->getText());
+            }
+        }
+    }
+    return texts;
+}
+
+Array* integersOf(const std::vector<int>& values) {
+    Array* array = Array::create();
+    for (int value : values) {
+        array->addObject(Integer::create(value));
+    }
+    return array;
+}
+
+} // namespace
+
+LetterSprite* MatchDirector::getLetterItem(size_t index) const {
+    return static_cast<LetterSprite*>(letterItems->objectAtIndex(index));
+}
+
+void MatchDirector::createAllLetterSprites() {
+    if (!gameMatch) {
+        return;
+    }
+    const std::string letters = gameMatch->getLetters() ? gameMatch->getLetters()->getText() : "";
+    for (int i = 0; i < rules::kTileCount; ++i) {
+        // A damaged record with fewer letters gets blank tiles: nothing reads
+        // past its end.
+        std::string letter = static_cast<size_t>(i) < letters.size() ? letters.substr(i, 1) : "";
+        LetterSprite* tile = LetterSprite::letterSpriteWithLetterNum(String::create(letter));
+        if (!tile) {
+            continue;
+        }
+        tile->setContentSize(Size{cellWidth + 20, cellHeight + 20 * cellHeight / cellWidth});
+        tile->setPosition(Point{cellWidth / 2 + static_cast<float>(i % 5) * cellWidth,
+                                cellWidth / 2 + static_cast<float>(i / 5) * cellWidth + 100});
+        addChild(tile, 0, 1000 + i);
+        letterItems->addObject(tile);
+    }
+    if (letterItems->count() != rules::kTileCount) {
+        return;
+    }
+    for (int i = 0; i < rules::kTileCount; ++i) {
+        for (int neighbor : rules::neighborsOf(i)) {
+            getLetterItem(i)->addNeighbor(getLetterItem(neighbor));
+        }
+    }
+}
+
+void MatchDirector::checkAndSetOwnedLetterItem() {
+    for (Ref* item : *letterItems) {
+        auto* tile = static_cast<LetterSprite*>(item);
+        tile->updateLetterSpriteState(tile->countLetterSpriteStateWithNeighbors());
+    }
+}
+
+std::vector<int> MatchDirector::tileStates() const {
+    std::vector<int> states;
+    states.reserve(letterItems->count());
+    for (Ref* item : *letterItems) {
+        states.push_back(static_cast<LetterSprite*>(item)->getLetterSpriteState());
+    }
+    return states;
+}
+
+int MatchDirector::getOwnScore() const {
+    return rules::countScore(tileStates()).own;
+}
+
+int MatchDirector::getOppScore() const {
+    return rules::countScore(tileStates()).opp;
+}
+
+int MatchDirector::getPlayerType() const {
+    if (!gameMatch) {
+        return 0;
+    }
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    if (String* last = gameMatch->getLastPlayerID()) {
+        return center->checkIsSelf(last) ? 1 : 0;
+    }
+    Array* players = gameMatch->getPlayers();
+    if (!players || players->empty()) {
+        return 1;
+    }
+    auto* first = dynamic_cast<GameUser*>(players->objectAtIndex(0));
+    GameUser* self = center->getCurrentUser();
+    bool mine = first && self && stringsEqual(first->getUserUUID(), self->getUserUUID());
+    return mine ? 0 : 1;
+}
+
+void MatchDirector::revertLetterSpriteStats() {
+    if (!gameMatch || !gameMatch->getLetterStats()) {
+        return;
+    }
+    Array* reverted = Array::create();
+    for (Ref* entry : *gameMatch->getLetterStats()) {
+        Integer* state = Utilities::asInteger(entry);
+        // Entries that are not numbers are kept as they are.
+        reverted->addObject(state ? Integer::create(rules::otherSide(state->getValue())) : entry);
+    }
+    gameMatch->setLetterStats(reverted);
+}
+
+bool MatchDirector::checkInputWordValid(const String* word) const {
+    return GameDataCenter::checkWordExsist(word);
+}
+
+bool MatchDirector::checkInputWordUsed(const String* word) const {
+    if (!gameMatch || !word) {
+        return false;
+    }
+    std::vector<std::string> earlier = textsOf(gameMatch->getOwnPlayedWords());
+    std::vector<std::string> theirs = textsOf(gameMatch->getOppPlayedWords());
+    earlier.insert(earlier.end(), theirs.begin(), theirs.end());
+    return rules::isContainedInAny(word->getText(), earlier);
+}
+
+std::string MatchDirector::getSelectedWord() const {
+    std::string word;
+    for (Ref* item : *selectedLetterItems) {
+        if (const char* letter = static_cast<LetterSprite*>(item)->getLetter()) {
+            word += letter;
+        }
+    }
+    return word;
+}
+
+MatchDirector::WordCheck MatchDirector::checkSelectedWord() const {
+    String* word = String::create(getSelectedWord());
+    if (!checkInputWordValid(word)) {
+        return WordCheck::NotInDictionary;
+    }
+    if (checkInputWordUsed(word)) {
+        return WordCheck::AlreadyUsed;
+    }
+    return WordCheck::Accepted;
+}
+
+void MatchDirector::updateWithGameMatch(GameMatch* match, bool convert) {
+    setGameMatch(match);
+    if (!gameMatch) {
+        return;
+    }
+    if (convert && !gameMatch->checkThePlayerIsCreator()) {
+        revertLetterSpriteStats();
+    }
+    playerType = getPlayerType();
+    Array* stats = gameMatch->getLetterStats();
+    if (stats && stats->count() == letterItems->count()) {
+        for (size_t i = 0; i < stats->count(); ++i) {
+            Integer* state = Utilities::asInteger(stats->objectAtIndex(i));
+            getLetterItem(i)->updateLetterSpriteState(state ? state->getValue() : 0);
+        }
+    }
+    checkAndSetOwnedLetterItem();
+    ownScore = getOwnScore();
+    oppScore = getOppScore();
+}
+
+void MatchDirector::captureSelectedTiles() {
+    for (Ref* item : *selectedLetterItems) {
+        auto* tile = static_cast<LetterSprite*>(item);
+        tile->updateLetterSpriteState(rules::capturedState(tile->getLetterSpriteState()));
+    }
+    checkAndSetOwnedLetterItem();
+}
+
+void MatchDirector::storeTileStates() {
+    gameMatch->setLetterStats(integersOf(tileStates()));
+}
+
+MatchDirector::WordCheck MatchDirector::submitMatch(bool pass) {
+    GameUser* self = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
+    if (!gameMatch || !self || !self->getUserUUID()) {
+        return WordCheck::NotSignedIn;
+    }
+    if (!pass) {
+        WordCheck check = checkSelectedWord();
+        if (check != WordCheck::Accepted) {
+            return check;
+        }
+    }
+    std::vector<int> indexes;
+    for (Ref* item : *selectedLetterItems) {
+        indexes.push_back(static_cast<int>(letterItems->indexOfObject(item)));
+    }
+    Dictionary* entry = Dictionary::create();
+    entry->setObject(String::create(getSelectedWord()), "word");
+    entry->setObject(integersOf(indexes), "index");
+
+    Dictionary* played = gameMatch->getPlayedWords();
+    if (!played) {
+        played = Dictionary::create();
+    }
+    const std::string& id = self->getUserUUID()->getText();
+    Array* mine = Utilities::asArray(played->objectForKey(id));
+    if (!mine) {
+        mine = Array::create();
+        played->setObject(mine, id);
+    }
+    mine->addObject(entry);
+    gameMatch->setPlayedWords(played);
+    gameMatch->setLastPlayerID(self->getUserUUID());
+    playerType = 1;
+    if (!indexes.empty()) {
+        captureSelectedTiles();
+        storeTileStates();
+    }
+    return WordCheck::Accepted;
+}

@@ -1,0 +1,187 @@
+#include "model/GameMatch.h"
+
+#include "engine/Integer.h"
+#include "model/BoardRules.h"
+#include "net/GameDataCenter.h"
+#include "net/Utilities.h"
+
+#include <vector>
+
+namespace {
+
+String* currentUserID() {
+    GameUser* user = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
+    return user ? user->getUserUUID() : nullptr;
+}
+
+// Tile states as plain numbers; an entry that is not an integer object is
+// taken as a value outside the known states.
+std::vector<int> statesOf(const Array* stats) {
+    std::vector<int> states;
+    if (stats) {
+        states.reserve(stats->count());
+        for (Ref* entry : *stats) {
+            Integer* state = Utilities::asInteger(entry);
+            states.push_back(state ? state->getValue() : -1);
+        }
+    }
+    return states;
+}
+
+Array* wordsOf(Array* entries) {
+    if (!entries) {
+        return nullptr;
+    }
+    Array* words = Array::create();
+    for (Ref* entry : *entries) {
+        if (Dictionary* played = Utilities::asDictionary(entry)) {
+            words->addObject(Utilities::asString(played->objectForKey("word")));
+        }
+    }
+    return words;
+}
+
+Ref* lastMember(Array* entries, const char* key) {
+    Dictionary* last = entries ? Utilities::asDictionary(entries->lastObject()) : nullptr;
+    return last ? last->objectForKey(key) : nullptr;
+}
+
+} // namespace
+
+GameMatch* GameMatch::create() {
+    return createAutoreleased<GameMatch>();
+}
+
+GameMatch* GameMatch::matchWithMatchInfo(Dictionary* info) {
+    return create()->initWithMatchInfo(info);
+}
+
+GameMatch* GameMatch::initWithMatchInfo(Dictionary* info) {
+    if (!info) {
+        return this;
+    }
+    if (String* id = Utilities::asString(info->objectForKey("match_id"))) {
+        setMatchID(id);
+    }
+    if (Array* list = Utilities::asArray(info->objectForKey("players"))) {
+        Array* users = Array::create();
+        for (Ref* entry : *list) {
+            users->addObject(GameUser::userWithUserInfo(Utilities::asDictionary(entry)));
+        }
+        setPlayers(users);
+    }
+    if (Dictionary* data = Utilities::asDictionary(info->objectForKey("match_data"))) {
+        setLetters(Utilities::asString(data->objectForKey("letters")));
+        setLetterStats(Utilities::asArray(data->objectForKey("letter_stats")));
+        setPlayedWords(Utilities::asDictionary(data->objectForKey("played_words")));
+        setLastPlayerID(Utilities::asString(data->objectForKey("last_player")));
+    }
+    return this;
+}
+
+Dictionary* GameMatch::getMatchInfo() const {
+    Dictionary* info = Dictionary::create();
+    Dictionary* data = Dictionary::create();
+    if (matchID) {
+        info->setObject(matchID, "match_id");
+    }
+    if (players) {
+        Array* users = Array::create();
+        for (Ref* entry : *players) {
+            if (auto* user = dynamic_cast<GameUser*>(entry)) {
+                users->addObject(user->userInfo());
+            }
+        }
+        info->setObject(users, "players");
+    }
+    data->setObject(letters, "letters");
+    data->setObject(letterStats, "letter_stats");
+    data->setObject(playedWords, "played_words");
+    data->setObject(lastPlayerID, "last_player");
+    info->setObject(data, "match_data");
+    return info;
+}
+
+GameUser* GameMatch::getOppUser() const {
+    if (!players) {
+        return nullptr;
+    }
+    String* self = currentUserID();
+    for (Ref* entry : *players) {
+        auto* user = dynamic_cast<GameUser*>(entry);
+        if (user && !stringsEqual(user->getUserUUID(), self)) {
+            return user;
+        }
+    }
+    return nullptr;
+}
+
+String* GameMatch::getOppID() const {
+    GameUser* opponent = getOppUser();
+    return opponent ? opponent->getUserUUID() : nullptr;
+}
+
+String* GameMatch::getOppName() const {
+    GameUser* opponent = getOppUser();
+    return opponent ? opponent->getUserName() : nullptr;
+}
+
+Array* GameMatch::playedEntriesOf(const String* userID) const {
+    if (!playedWords || !userID) {
+        return nullptr;
+    }
+    Array* entries = Utilities::asArray(playedWords->objectForKey(userID->getText()));
+    return entries && !entries->empty() ? entries : nullptr;
+}
+
+Array* GameMatch::getOwnPlayedWords() const {
+    return wordsOf(playedEntriesOf(currentUserID()));
+}
+
+String* GameMatch::getOwnPlayedWord() const {
+    return Utilities::asString(lastMember(playedEntriesOf(currentUserID()), "word"));
+}
+
+Array* GameMatch::getOwnPlayedIndexs() const {
+    return Utilities::asArray(lastMember(playedEntriesOf(currentUserID()), "index"));
+}
+
+Array* GameMatch::getOppPlayedWords() const {
+    return wordsOf(playedEntriesOf(getOppID()));
+}
+
+String* GameMatch::getOppPlayedWord() const {
+    return Utilities::asString(lastMember(playedEntriesOf(getOppID()), "word"));
+}
+
+Array* GameMatch::getOppPlayedIndexs() const {
+    return Utilities::asArray(lastMember(playedEntriesOf(getOppID()), "index"));
+}
+
+bool GameMatch::checkIfMatchDone() const {
+    return rules::isFinished(statesOf(letterStats));
+}
+
+bool GameMatch::checkThePlayerIsCreator() const {
+    if (!players || players->empty()) {
+        return true;
+    }
+    auto* first = dynamic_cast<GameUser*>(players->objectAtIndex(0));
+    return first && stringsEqual(first->getUserUUID(), currentUserID());
+}
+
+bool GameMatch::checkIfMatchWin() const {
+    rules::Score score = rules::countScore(statesOf(letterStats));
+    return score.own > score.opp;
+}
+
+GameMatch* GameMatch::createRandomMatch() {
+    GameMatch* match = create();
+    match->setLetters(GameDataCenter::randomLetters());
+    Array* stats = Array::create();
+    for (int i = 0; i < rules::kTileCount; ++i) {
+        stats->addObject(Integer::create(0));
+    }
+    match->setLetterStats(stats);
+    return match;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/Array.h"
+#include "engine/Dictionary.h"
+#include "engine/Ref.h"
+#include "engine/RefPtr.h"
+#include "engine/String.h"
+#include "model/GameUser.h"
+
+// One match as the server describes it, and the questions every screen asks
+// of it. Properties hold the very objects they are given (never copies), so
+// the board's changes to `LetterStats` are seen through the match.
+//
+// Tile states in `LetterStats` are 0 neutral, 1/2 one side, 3/4 the other;
+// which side is which depends on who holds the record (stored or board view).
+// Queries about "own" and "opponent" compare with the signed-in user.
+class GameMatch : public Ref {
+public:
+    static GameMatch* create();
+    // An empty match when `info` is null.
+    static GameMatch* matchWithMatchInfo(Dictionary* info);
+    // 25 random letters, every tile neutral, nothing else.
+    static GameMatch* createRandomMatch();
+    bool init() { return true; }
+
+    // Members that are present replace properties; "match_data" replaces all
+    // four of its properties, a missing (or mistyped) one becoming empty.
+    GameMatch* initWithMatchInfo(Dictionary* info);
+    // A new match dictionary; "match_data" is always present.
+    Dictionary* getMatchInfo() const;
+
+    virtual String* getMatchID() const { return matchID.get(); }
+    virtual void setMatchID(String* value) { matchID = value; }
+    virtual Array* getLetterStats() const { return letterStats.get(); }
+    virtual void setLetterStats(Array* value) { letterStats = value; }
+    virtual Array* getPlayers() const { return players.get(); }
+    virtual void setPlayers(Array* value) { players = value; }
+    virtual String* getLastPlayerID() const { return lastPlayerID.get(); }
+    virtual void setLastPlayerID(String* value) { lastPlayerID = value; }
+    virtual String* getLetters() const { return letters.get(); }
+    virtual void setLetters(String* value) { letters = value; }
+    virtual Dictionary* getPlayedWords() const { return playedWords.get(); }
+    virtual void setPlayedWords(Dictionary* value) { playedWords = value; }
+
+    // The first player whose id is not the signed-in user's.
+    GameUser* getOppUser() const;
+    String* getOppID() const;
+    String* getOppName() const;
+
+    // Words (oldest first), last word and last word's tile indexes of each
+    // side; null when that side has played nothing.
+    Array* getOwnPlayedWords() const;
+    String* getOwnPlayedWord() const;
+    Array* getOwnPlayedIndexs() const;
+    Array* getOppPlayedWords() const;
+    String* getOppPlayedWord() const;
+    Array* getOppPlayedIndexs() const;
+
+    // No neutral tile left.
+    bool checkIfMatchDone() const;
+    // True without players, else whether the signed-in user is the first.
+    bool checkThePlayerIsCreator() const;
+    // More tiles in 1/2 than in 3/4, as the record holds them now.
+    bool checkIfMatchWin() const;
+
+private:
+    // The played-word entries of one player, or null when there are none.
+    Array* playedEntriesOf(const String* userID) const;
+
+    RefPtr<String> matchID;
+    RefPtr<Array> letterStats;
+    RefPtr<Array> players;
+    RefPtr<String> lastPlayerID;
+    RefPtr<String> letters;
+    RefPtr<Dictionary> playedWords;
+};

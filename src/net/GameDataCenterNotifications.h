@@ -1,0 +1,23 @@
+#pragma once
+
+// What the data centre announces, and the settings-store keys it uses.
+
+inline constexpr const char* kGameDataCenterDidOpenNotification =
+    "kGameDataCenterDidOpenNotification";
+inline constexpr const char* kGameDataCenterDidCloseNotification =
+    "kGameDataCenterDidCloseNotification";
+inline constexpr const char* kGameDataCenterDidFinishRequestNotification =
+    "kGameDataCenterDidFinishRequestNotification";
+inline constexpr const char* kGameDataCenterDidRecvServerUpdateMatchNotification =
+    "kGameDataCenterDidRecvServerUpdateMatchNotification";
+inline constexpr const char* kGameDataCenterDidRecvServerJoinMatchNotification =
+    "kGameDataCenterDidRecvServerJoinMatchNotification";
+inline constexpr const char* kGameDataCenterDidRecvServerInvitedMatchNotification =
+    "kGameDataCenterDidRecvServerInvitedMatchNotification";
+inline constexpr const char* kGameDataCenterDidRecvServerLeaveMatchNotification =
+    "kGameDataCenterDidRecvServerLeaveMatchNotification";
+
+// The signed-in player's user dictionary, as JSON text.
+inline constexpr const char* kLocalUserInfoKey = "kLocalUserInfoKey";
+// The recent opponents: a JSON array of user dictionaries, newest first.
+inline constexpr const char* kLocalOppsInfoKey = "kLocalOppsInfoKey";

@@ -1,0 +1,141 @@
+// Messages from the server: replies complete pending requests, pushes are
+// announced and acknowledged; and the socket opening and closing.
+
+#include "net/GameDataCenter.h"
+
+#include "engine/Integer.h"
+#include "engine/NotificationCenter.h"
+#include "model/GameMatch.h"
+#include "net/JSONObject.h"
+#include "net/Utilities.h"
+
+namespace {
+
+void post(const char* name, Ref* object = nullptr) {
+    NotificationCenter::getInstance()->postNotification(name, object);
+}
+
+// "msg_id" as a number; anything else (missing, or not an integer) is 0,
+// which completes nothing and acknowledges nothing.
+int32_t messageIDOf(Dictionary* message) {
+    Integer* id = Utilities::asInteger(message->objectForKey("msg_id"));
+    return id ? id->getValue() : 0;
+}
+
+GameMatch* matchOf(Dictionary* message) {
+    Dictionary* info = Utilities::asDictionary(message->objectForKey("match"));
+    return info ? GameMatch::matchWithMatchInfo(info) : nullptr;
+}
+
+} // namespace
+
+void GameDataCenter::webSocketClientDidRecvData(JSONObject* json) {
+    if (!json || !json->isDictionaryJsonObject()) {
+        return;
+    }
+    // Keep the message alive whatever the observers do.
+    RefPtr<Dictionary> message = json->getDictionaryObject();
+    String* type = Utilities::asString(message->objectForKey("type"));
+    if (!type) {
+        completeRequest(message, nullptr);
+        return;
+    }
+    const std::string& kind = type->getText();
+    int32_t id = messageIDOf(message);
+    if (kind == "user_login") {
+        GameUser* user =
+            GameUser::userWithUserInfo(Utilities::asDictionary(message->objectForKey("user")));
+        // The user is taken whatever the status: the screens decide.
+        if (user) {
+            setCurrentUser(user);
+        }
+        completeRequest(message, user);
+    } else if (kind == "create_match") {
+        completeRequest(message, matchOf(message));
+    } else if (kind == "submit_match") {
+        completeRequest(message, nullptr);
+    } else if (kind == "get_matches") {
+        Array* list = Utilities::asArray(message->objectForKey("matches"));
+        Array* matches = nullptr;
+        if (list && !list->empty()) {
+            matches = Array::create();
+            for (Ref* entry : *list) {
+                if (Dictionary* info = Utilities::asDictionary(entry)) {
+                    matches->addObject(GameMatch::matchWithMatchInfo(info));
+                }
+            }
+        }
+        completeRequest(message, matches);
+    } else if (kind == "leave_match" && id > 0) {
+        completeRequest(message, matchOf(message));
+    } else {
+        // Everything else, a leave the server pushes among it (its id is not
+        // positive), is a push.
+        takePush(message, kind);
+    }
+}
+
+void GameDataCenter::completeRequest(Dictionary* message, Ref* result) {
+    int32_t id = messageIDOf(message);
+    if (id <= 0) {
+        return;
+    }
+    for (Ref* entry : *pendingMessages) {
+        auto* record = static_cast<GameMessage*>(entry);
+        if (record->getMessageID() != static_cast<uint32_t>(id)) {
+            continue;
+        }
+        RefPtr<GameMessage> done = record;
+        done->setResponse(result);
+        done->setStatus(Utilities::asString(message->objectForKey("status")));
+        done->setResponseMessage(Utilities::asString(message->objectForKey("msg")));
+        post(kGameDataCenterDidFinishRequestNotification, done);
+        pendingMessages->removeObject(done);
+        return;
+    }
+}
+
+void GameDataCenter::takePush(Dictionary* message, const std::string& kind) {
+    GameMatch* match = matchOf(message);
+    if (!match) {
+        return;
+    }
+    RefPtr<GameMatch> held = match;
+    if (kind == "update_match") {
+        post(kGameDataCenterDidRecvServerUpdateMatchNotification, match);
+        String* last = match->getLastPlayerID();
+        String* name = match->getOppName();
+        String* word = match->getOppPlayedWord();
+        bool mine = currentUser && stringsEqual(last, currentUser->getUserUUID());
+        if (last && !mine && name && word) {
+            showNotification(name->getText() + " played \"" + word->getText() + "\"");
+        }
+    } else if (kind == "join_match") {
+        post(kGameDataCenterDidRecvServerJoinMatchNotification, match);
+    } else if (kind == "invited_match") {
+        post(kGameDataCenterDidRecvServerInvitedMatchNotification, match);
+    } else if (kind == "leave_match") {
+        post(kGameDataCenterDidRecvServerLeaveMatchNotification, match);
+    }
+    if (messageIDOf(message) < 0) {
+        notificationProcessed(message->objectForKey("push_id"));
+    }
+}
+
+void GameDataCenter::webSocketClientDidOpen() {
+    post(kGameDataCenterDidOpenNotification);
+    restoreRequests();
+}
+
+void GameDataCenter::webSocketClientDidClose() {
+    Array* kept = Array::create();
+    for (Ref* entry : *pendingMessages) {
+        if (static_cast<GameMessage*>(entry)->getRetryType() ==
+            GameDataCenterMessageRetryTypeRestore) {
+            kept->addObject(entry);
+        }
+    }
+    pendingMessages = kept;
+    post(kGameDataCenterDidCloseNotification);
+    setCurrentUser(nullptr);
+}

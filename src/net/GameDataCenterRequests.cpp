@@ -1,0 +1,188 @@
+// Requests to the server and the pending-request records.
+
+#include "net/GameDataCenter.h"
+
+#include "engine/Integer.h"
+#include "engine/UserDefault.h"
+#include "model/GameMatch.h"
+#include "net/JSONParser.h"
+
+namespace {
+
+constexpr const char* kGameName = "quillstead";
+constexpr uint32_t kNoOpponent = 2147483647;
+constexpr uint32_t kNoPushID = static_cast<uint32_t>(-1);
+// No reply carries 0: the answer of a request that could not be sent.
+constexpr uint32_t kNotSent = 0;
+
+Dictionary* messageOfType(const char* type) {
+    Dictionary* message = Dictionary::create();
+    message->setObject(String::create(type), "type");
+    return message;
+}
+
+void setGame(Dictionary* message) {
+    message->setObject(String::create(kGameName), "game");
+}
+
+Dictionary* createRequest(GameUser* user) {
+    Dictionary* message = messageOfType("create_match");
+    message->setObject(user->userInfo(), "user");
+    message->setObject(GameMatch::createRandomMatch()->getMatchInfo(), "match");
+    message->setObject(Integer::create(2), "max_players");
+    return message;
+}
+
+} // namespace
+
+void GameDataCenter::hereWeGo() {
+    if (!webSocketClient->getConnected()) {
+        webSocketClient->start();
+    }
+}
+
+bool GameDataCenter::checkGameDataCenterReady() const {
+    return webSocketClient->getConnected();
+}
+
+uint32_t GameDataCenter::sendRequest(Dictionary* message, GameDataCenterMessageType type,
+                                     bool retained) {
+    uint32_t id = webSocketClient->sendDataWithDictionary(message);
+    if (type != GameDataCenterMessageTypeNone) {
+        GameMessage* record = GameMessage::create();
+        record->setMessageID(id);
+        record->setMessageType(type);
+        if (retained) {
+            record->setRetryType(GameDataCenterMessageRetryTypeRestore);
+            record->setPostData(message);
+        }
+        pendingMessages->addObject(record);
+    }
+    return id;
+}
+
+GameUser* GameDataCenter::requestUser(bool retained) const {
+    if (currentUser) {
+        return currentUser;
+    }
+    return retained ? getStoredUser() : nullptr;
+}
+
+uint32_t GameDataCenter::loginWithUserInfo(GameUser* user) {
+    if (!user) {
+        return kNotSent;
+    }
+    Dictionary* message = messageOfType("user_login");
+    message->setObject(user->userInfo(), "user");
+    return sendRequest(message, GameDataCenterMessageTypeLogin, false);
+}
+
+uint32_t GameDataCenter::loginWithUserName(String* name) {
+    GameUser* user = GameUser::create();
+    user->setUserName(name);
+    Dictionary* message = messageOfType("user_login");
+    message->setObject(user->userInfo(), "user");
+    return sendRequest(message, GameDataCenterMessageTypeLogin, false);
+}
+
+uint32_t GameDataCenter::modifyUserName(String* name) {
+    if (!currentUser) {
+        return kNotSent;
+    }
+    // The new name counts at once, whatever the server answers.
+    currentUser->setUserName(name);
+    Dictionary* message = messageOfType("change_profile");
+    message->setObject(currentUser->userInfo(), "user");
+    uint32_t id = sendRequest(message, GameDataCenterMessageTypeChangeProfile, false);
+    UserDefault* store = UserDefault::getInstance();
+    store->setStringForKey(kLocalUserInfoKey, JSONParser::textOfObject(currentUser->userInfo()));
+    store->flush();
+    return id;
+}
+
+uint32_t GameDataCenter::createMatch() {
+    if (!currentUser) {
+        return kNotSent;
+    }
+    Dictionary* message = createRequest(currentUser);
+    message->setObject(Array::create(), "opponent_user_id");
+    message->setObject(String::create("auto"), "create_method");
+    setGame(message);
+    return sendRequest(message, GameDataCenterMessageTypeCreateMatch, false);
+}
+
+uint32_t GameDataCenter::createMatchWithUser(GameUser* opponent) {
+    if (!opponent) {
+        return kNoOpponent;
+    }
+    if (!currentUser) {
+        return kNotSent;
+    }
+    Dictionary* message = createRequest(currentUser);
+    Array* opponents = Array::create();
+    opponents->addObject(opponent->getUserUUID());
+    message->setObject(opponents, "opponent_user_id");
+    message->setObject(String::create("player"), "create_method");
+    setGame(message);
+    return sendRequest(message, GameDataCenterMessageTypeCreateMatch, false);
+}
+
+uint32_t GameDataCenter::submitMatch(GameMatch* match) {
+    GameUser* user = requestUser(true);
+    if (!user || !match) {
+        return kNotSent;
+    }
+    Dictionary* message = messageOfType("submit_match");
+    setGame(message);
+    message->setObject(user->userInfo(), "user");
+    message->setObject(match->getMatchInfo(), "match");
+    return sendRequest(message, GameDataCenterMessageTypeSubmitMatch, true);
+}
+
+uint32_t GameDataCenter::leavematch(GameMatch* match) {
+    GameUser* user = requestUser(true);
+    if (!user || !match) {
+        return kNotSent;
+    }
+    Dictionary* message = messageOfType("leave_match");
+    setGame(message);
+    message->setObject(user->userInfo(), "user");
+    message->setObject(match->getMatchInfo(), "match");
+    return sendRequest(message, GameDataCenterMessageTypeLeaveMatch, true);
+}
+
+uint32_t GameDataCenter::listMatches() {
+    if (!currentUser) {
+        return kNotSent;
+    }
+    Dictionary* message = messageOfType("get_matches");
+    setGame(message);
+    message->setObject(currentUser->userInfo(), "user");
+    return sendRequest(message, GameDataCenterMessageTypeListMatches, false);
+}
+
+uint32_t GameDataCenter::notificationProcessed(Ref* pushID) {
+    if (!pushID) {
+        return kNoPushID;
+    }
+    if (!currentUser) {
+        return kNotSent;
+    }
+    Dictionary* message = Dictionary::create();
+    message->setObject(pushID, "push_id");
+    message->setObject(String::create("push_response"), "type");
+    message->setObject(currentUser->userInfo(), "user");
+    return sendRequest(message, GameDataCenterMessageTypeNone, false);
+}
+
+void GameDataCenter::restoreRequests() {
+    // Hold the records: a send reaches the host, which may call back in.
+    RefPtr<Array> records = pendingMessages;
+    for (size_t i = 0; i < records->count(); ++i) {
+        RefPtr<GameMessage> record = static_cast<GameMessage*>(records->objectAtIndex(i));
+        if (record->getRetryType() == GameDataCenterMessageRetryTypeRestore &&
+            record->getPostData()) {
+            record->setMessageID(webSocketClient->sendDataWithDictionary(record->getPostData()));
+        }
+    }
+}

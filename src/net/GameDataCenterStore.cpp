@@ -1,0 +1,68 @@
+// What the game remembers between runs: the recent opponents and the
+// signed-in user, as JSON text in the settings store.
+
+#include "net/GameDataCenter.h"
+
+#include "engine/UserDefault.h"
+#include "net/JSONParser.h"
+#include "net/Utilities.h"
+
+void GameDataCenter::loadLocalOpps() {
+    std::string text = UserDefault::getInstance()->getStringForKey(kLocalOppsInfoKey);
+    if (!text.empty()) {
+        JSONObject* json = JSONParser::parserData(text);
+        if (json->isArrayJsonObject() && json->getArrayObject()->count() > 0) {
+            setOpps(json->getArrayObject());
+        }
+    }
+    if (!opps) {
+        setOpps(Array::create());
+    }
+}
+
+void GameDataCenter::updateLocalOpps() {
+    UserDefault* store = UserDefault::getInstance();
+    store->setStringForKey(kLocalOppsInfoKey, JSONParser::textOfObject(opps));
+    store->flush();
+}
+
+void GameDataCenter::saveOppIfNeeded(GameUser* opponent) {
+    if (!opps || !opponent) {
+        return;
+    }
+    for (size_t i = 0; i < opps->count(); ++i) {
+        GameUser* known =
+            GameUser::userWithUserInfo(Utilities::asDictionary(opps->objectAtIndex(i)));
+        if (known && stringsEqual(known->getUserUUID(), opponent->getUserUUID())) {
+            // In memory only: the store keeps its order until a newcomer.
+            opps->exchangeObjectAtIndex(i, 0);
+            return;
+        }
+    }
+    opps->insertObject(opponent->userInfo(), 0);
+    updateLocalOpps();
+}
+
+Array* GameDataCenter::getPlayedOpps() const {
+    if (!opps) {
+        return nullptr;
+    }
+    Array* users = Array::create();
+    for (Ref* entry : *opps) {
+        users->addObject(GameUser::userWithUserInfo(Utilities::asDictionary(entry)));
+    }
+    return users;
+}
+
+GameUser* GameDataCenter::getStoredUser() const {
+    std::string text = UserDefault::getInstance()->getStringForKey(kLocalUserInfoKey);
+    if (text.empty()) {
+        return nullptr;
+    }
+    JSONObject* json = JSONParser::parserData(text);
+    if (!json->isDictionaryJsonObject()) {
+        return nullptr;
+    }
+    GameUser* user = GameUser::userWithUserInfo(json->getDictionaryObject());
+    return user && user->getUserUUID() ? user : nullptr;
+}

@@ -1,0 +1,5 @@
+#include "net/GameMessage.h"
+
+GameMessage* GameMessage::create() {
+    return createAutoreleased<GameMessage>();
+}
