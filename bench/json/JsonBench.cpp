@@ -58,15 +58,26 @@ void TextToValues(benchmark::State& state) {
 }
 BENCHMARK(TextToValues);
 
-void RapidJsonParse(benchmark::State& state) {
+template <unsigned Flags> void RapidJsonParseWith(benchmark::State& state) {
     for (auto _ : state) {
         rapidjson::Document document;
-        document.Parse(kText.data(), kText.size());
+        document.Parse<Flags>(kText.data(), kText.size());
         benchmark::DoNotOptimize(document.IsObject());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kText.size()));
 }
+
+// The library's default parse, and the same parse with the flags the game's
+// reader uses (UTF-8 validation, iterative so depth cannot exhaust the stack).
+void RapidJsonParse(benchmark::State& state) {
+    RapidJsonParseWith<rapidjson::kParseDefaultFlags>(state);
+}
 BENCHMARK(RapidJsonParse);
+void RapidJsonParseValidating(benchmark::State& state) {
+    RapidJsonParseWith<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
+        state);
+}
+BENCHMARK(RapidJsonParseValidating);
 
 void ValuesToText(benchmark::State& state) {
     AutoreleasePool pool;
@@ -96,5 +107,7 @@ BENCHMARK(RapidJsonPrint);
 int main(int argc, char** argv) {
     std::printf("message: %zu bytes\n", kText.size());
     return runWithRatios(argc, argv,
-                         {{"TextToValues", "RapidJsonParse"}, {"ValuesToText", "RapidJsonPrint"}});
+                         {{"TextToValues", "RapidJsonParse"},
+                          {"TextToValues", "RapidJsonParseValidating"},
+                          {"ValuesToText", "RapidJsonPrint"}});
 }

@@ -7,8 +7,11 @@
 
 // An ordered list of engine objects. It retains what it holds and never
 // holds an empty entry: adding null does nothing.
-class Array : public Ref {
+class Array final : public Ref {
 public:
+    static constexpr ValueKind kKind = ValueKind::Array;
+    ValueKind getValueKind() const override { return kKind; }
+
     static Array* create();
     bool init() { return true; }
 
@@ -22,6 +25,8 @@ public:
     long indexOfObject(const Ref* object) const;
 
     void addObject(Ref* object);
+    // Room for `capacity` entries without reallocating.
+    void reserve(size_t capacity) { objects.reserve(capacity); }
     // Index past the end appends.
     void insertObject(Ref* object, size_t index);
     void removeObjectAtIndex(size_t index);

@@ -11,8 +11,11 @@
 // Text keys to engine objects, kept in the order the keys first arrived.
 // Setting an existing key replaces its value in place; setting null removes
 // the key.
-class Dictionary : public Ref {
+class Dictionary final : public Ref {
 public:
+    static constexpr ValueKind kKind = ValueKind::Dictionary;
+    ValueKind getValueKind() const override { return kKind; }
+
     using Entry = std::pair<std::string, RefPtr<Ref>>;
 
     static Dictionary* create();
@@ -21,6 +24,8 @@ public:
     size_t count() const { return entries.size(); }
     Ref* objectForKey(std::string_view key) const;
     void setObject(Ref* object, std::string_view key);
+    // Room for `capacity` keys without reallocating.
+    void reserve(size_t capacity) { entries.reserve(capacity); }
     void removeObjectForKey(std::string_view key);
     void removeAllObjects();
     std::vector<std::string> allKeys() const;

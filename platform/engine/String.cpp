@@ -10,11 +10,11 @@ bool String::init(std::string_view value) {
 }
 
 bool String::isEqual(const Ref* other) const {
-    auto* string = dynamic_cast<const String*>(other);
+    const String* string = valueCast<String>(other);
     return string && string->text == text;
 }
 
 bool stringsEqual(const Ref* a, const Ref* b) {
-    auto* string = dynamic_cast<const String*>(a);
+    const String* string = valueCast<String>(a);
     return string && string->isEqual(b);
 }

@@ -6,8 +6,11 @@
 #include <string_view>
 
 // Immutable text (UTF-8 bytes) as an engine object.
-class String : public Ref {
+class String final : public Ref {
 public:
+    static constexpr ValueKind kKind = ValueKind::String;
+    ValueKind getValueKind() const override { return kKind; }
+
     static String* create(std::string_view text = {});
 
     bool init(std::string_view text);

@@ -115,6 +115,7 @@ Ref* JSONObject::parserNode(const rapidjson::Value& node, bool asArray, int dept
     bool failed = false;
     if (node.IsObject()) {
         Dictionary* dictionary = Dictionary::create();
+        dictionary->reserve(node.MemberCount());
         for (auto member = node.MemberBegin(); member != node.MemberEnd() && !failed; ++member) {
             Ref* value =
                 member->value.IsNull() ? Dictionary::create() : valueOf(member->value, failed);
@@ -127,6 +128,7 @@ Ref* JSONObject::parserNode(const rapidjson::Value& node, bool asArray, int dept
         return Dictionary::create();
     }
     Array* array = Array::create();
+    array->reserve(node.Size());
     for (const rapidjson::Value& element : node.GetArray()) {
         array->addObject(valueOf(element, failed));
         if (failed) {

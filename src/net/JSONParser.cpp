@@ -61,44 +61,43 @@ void writeString(Writer& writer, const std::string& text) {
     writer.String(mended.data(), static_cast<rapidjson::SizeType>(mended.size()));
 }
 
-// Writes `value` when it is of a kind the wire knows; returns false (and
-// writes nothing) otherwise.
-bool writeValue(Writer& writer, Ref* value);
-
-void writeArray(Writer& writer, const Array& array) {
-    writer.StartArray();
-    for (Ref* element : array) {
-        writeValue(writer, element);
-    }
-    writer.EndArray();
+bool isWireKind(ValueKind kind) {
+    return kind == ValueKind::Array || kind == ValueKind::Dictionary ||
+           kind == ValueKind::Integer || kind == ValueKind::String;
 }
 
-void writeDictionary(Writer& writer, const Dictionary& dictionary) {
-    writer.StartObject();
-    for (const auto& [key, value] : dictionary) {
-        Ref* member = value.get();
-        if (dynamic_cast<Array*>(member) || dynamic_cast<Dictionary*>(member) ||
-            dynamic_cast<Integer*>(member) || dynamic_cast<String*>(member)) {
-            writeString(writer, key);
-            writeValue(writer, member);
+// Writes `value` when it is of a kind the wire knows; other kinds are left
+// out by the callers.
+void writeValue(Writer& writer, Ref* value) {
+    switch (value->getValueKind()) {
+    case ValueKind::Array:
+        writer.StartArray();
+        for (Ref* element : *static_cast<Array*>(value)) {
+            if (isWireKind(element->getValueKind())) {
+                writeValue(writer, element);
+            }
         }
+        writer.EndArray();
+        break;
+    case ValueKind::Dictionary:
+        writer.StartObject();
+        for (const auto& [key, member] : *static_cast<Dictionary*>(value)) {
+            if (isWireKind(member->getValueKind())) {
+                writeString(writer, key);
+                writeValue(writer, member.get());
+            }
+        }
+        writer.EndObject();
+        break;
+    case ValueKind::Integer:
+        writer.Int(static_cast<Integer*>(value)->getValue());
+        break;
+    case ValueKind::String:
+        writeString(writer, static_cast<String*>(value)->getText());
+        break;
+    default:
+        break;
     }
-    writer.EndObject();
-}
-
-bool writeValue(Writer& writer, Ref* value) {
-    if (auto* array = dynamic_cast<Array*>(value)) {
-        writeArray(writer, *array);
-    } else if (auto* dictionary = dynamic_cast<Dictionary*>(value)) {
-        writeDictionary(writer, *dictionary);
-    } else if (auto* integer = dynamic_cast<Integer*>(value)) {
-        writer.Int(integer->getValue());
-    } else if (auto* string = dynamic_cast<String*>(value)) {
-        writeString(writer, string->getText());
-    } else {
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -114,7 +113,7 @@ String* JSONParser::stringOfObject(Ref* value) {
 }
 
 std::string JSONParser::textOfObject(Ref* value) {
-    if (!dynamic_cast<Array*>(value) && !dynamic_cast<Dictionary*>(value)) {
+    if (!valueCast<Array>(value) && !valueCast<Dictionary>(value)) {
         return {};
     }
     rapidjson::StringBuffer buffer;

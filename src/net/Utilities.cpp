@@ -6,33 +6,33 @@
 #include "engine/String.h"
 
 bool Utilities::checkObjectIsKindOfArray(const Ref* object) {
-    return dynamic_cast<const Array*>(object) != nullptr;
+    return valueCast<Array>(object) != nullptr;
 }
 
 bool Utilities::checkObjectIsKindOfDictionary(const Ref* object) {
-    return dynamic_cast<const Dictionary*>(object) != nullptr;
+    return valueCast<Dictionary>(object) != nullptr;
 }
 
 bool Utilities::checkObjectIsKindOfInteger(const Ref* object) {
-    return dynamic_cast<const Integer*>(object) != nullptr;
+    return valueCast<Integer>(object) != nullptr;
 }
 
 bool Utilities::checkObjectIsKindOfString(const Ref* object) {
-    return dynamic_cast<const String*>(object) != nullptr;
+    return valueCast<String>(object) != nullptr;
 }
 
 Array* Utilities::asArray(Ref* object) {
-    return dynamic_cast<Array*>(object);
+    return valueCast<Array>(object);
 }
 
 Dictionary* Utilities::asDictionary(Ref* object) {
-    return dynamic_cast<Dictionary*>(object);
+    return valueCast<Dictionary>(object);
 }
 
 Integer* Utilities::asInteger(Ref* object) {
-    return dynamic_cast<Integer*>(object);
+    return valueCast<Integer>(object);
 }
 
 String* Utilities::asString(Ref* object) {
-    return dynamic_cast<String*>(object);
+    return valueCast<String>(object);
 }

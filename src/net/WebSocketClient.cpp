@@ -45,7 +45,7 @@ uint32_t WebSocketClient::sendDataWithDictionary(Dictionary* message) {
 }
 
 void WebSocketClient::socketDidRecvData(Ref* object) {
-    auto* text = dynamic_cast<String*>(object);
+    String* text = valueCast<String>(object);
     if (!delegate || !text) {
         return;
     }
