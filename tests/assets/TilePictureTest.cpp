@@ -263,8 +263,8 @@ TEST(MainSheetPictureTest, StretchedFramesHaveFlatMiddles) {
                 worstDown = std::max(worstDown, gap(s.pixelAt(x, y), s.pixelAt(x, y0)));
             }
         }
-        EXPECT_LE(worstAcross, 2);
-        EXPECT_LE(worstDown, 6) << "a gentle shade is fine, a feature is not";
+        EXPECT_LE(worstAcross, 4); // blur noise at the shadow, no more
+        EXPECT_LE(worstDown, 4);
     }
 }
 

@@ -2,7 +2,8 @@
 
 // TrueType faces for cairo, loaded from font files by path so that the
 // pictures use exactly the files shipped with the game, whatever the machine's
-// font configuration says.
+// font configuration says. The book empties cairo's font caches when it goes,
+// so every cairo context and surface must be destroyed before it.
 
 #include <cairo.h>
 

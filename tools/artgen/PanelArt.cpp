@@ -16,7 +16,10 @@ void drawCard(cairo_t* cr, const FrameCanvas& canvas, double margin, double radi
     const double y = margin - 1.5;
     auto card = [=](cairo_t* c) { roundedRectPath(c, margin, y, w, h, radius); };
     paintShadow(cr, card, 0, 2.5, static_cast<int>(margin) + 1, 0.25);
-    fillGradient(cr, card, y, kCard, y + h, rgb(248, 247, 244));
+    // Flat, so that stretching the middle third shows no band.
+    card(cr);
+    setColor(cr, kCard);
+    cairo_fill(cr);
     roundedRectPath(cr, margin + 0.75, y + 0.75, w - 1.5, h - 1.5, radius - 0.75);
     cairo_set_line_width(cr, 1.5);
     setColor(cr, kCardLine);
