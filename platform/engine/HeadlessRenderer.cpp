@@ -1,0 +1,7 @@
+#include "engine/HeadlessRenderer.h"
+
+void HeadlessRenderer::beginFrame(Size) {
+    quadCount = rectCount = textCount = 0;
+    clipDepth = 0;
+    ++frameCount;
+}

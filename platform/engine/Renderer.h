@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Transform.h"
+
+class Texture;
+struct TextLayout;
+
+// A textured rectangle: `source` (in texture pixels, y down from the top
+// left as image files are laid out) painted over `destination` (in node
+// coordinates).
+struct SpriteQuad {
+    const Texture* texture = nullptr;
+    Rect source;
+    // The packer turned the picture 90° clockwise: it covers
+    // source.size.height × source.size.width texels from source.origin.
+    bool rotated = false;
+    Rect destination;
+    bool flipX = false;
+    bool flipY = false;
+    Color4B color{255, 255, 255, 255};
+};
+
+// What the director draws the node tree with. Nodes describe themselves in
+// their own coordinates and pass the map to the design area; the backend
+// turns that into pixels (the headless one into nothing).
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // `designSize` is the area the scene is laid out in.
+    virtual void beginFrame(Size designSize) = 0;
+    virtual void endFrame() = 0;
+    virtual void drawQuad(const Transform& nodeToWorld, const SpriteQuad& quad) = 0;
+    virtual void drawRect(const Transform& nodeToWorld, const Rect& rect, Color4B color) = 0;
+    virtual void drawText(const Transform& nodeToWorld, const TextLayout& layout,
+                          Color4B color) = 0;
+    // Limits drawing to an upright rectangle of the design area until the
+    // matching popClip; clips nest by intersection.
+    virtual void pushClip(const Rect& worldRect) = 0;
+    virtual void popClip() = 0;
+};

@@ -1,0 +1,5 @@
+#include "engine/TableViewCell.h"
+
+TableViewCell* TableViewCell::create() {
+    return createAutoreleased<TableViewCell>();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/FontAliases.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TouchDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// Every engine test starts from clean singletons, a test clock at 0 and the
+// fixture sheet's folder as the only search path, and leaves them clean.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetEngine();
+        director()->setClock(&clock);
+        FileUtils::getInstance()->setSearchPaths({ENGINE_FIXTURE_DIR});
+    }
+    void TearDown() override { resetEngine(); }
+
+    static void resetEngine() {
+        Director::reset();
+        NotificationCenter::reset();
+        FileUtils::reset();
+        SpriteFrameCache::removeSpriteFrames();
+        FontAliases::reset();
+        Audio::reset();
+    }
+
+    static Director* director() { return Director::getInstance(); }
+    static TouchDispatcher* touches() { return director()->getTouchDispatcher(); }
+
+    // A new scene, running.
+    Scene* runScene() {
+        Scene* scene = Scene::create();
+        director()->runWithScene(scene);
+        return scene;
+    }
+    // `frames` frames of `dt` seconds each.
+    void step(double dt, int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            director()->stepFrame(dt);
+        }
+    }
+    // A press and release at one point, `held` seconds apart.
+    void tap(Point at, double held = 0.05, int id = 1) {
+        touches()->touchesBegan(id, at);
+        step(held);
+        touches()->touchesEnded(id, at);
+    }
+    bool loadFixtureSheet() {
+        return SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+    }
+
+    TestClock clock;
+};
+
+// A folder of its own for a test, removed afterwards.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "glyphmoor-engine-XXXXXX").string();
+        path = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    void write(const std::string& name, const std::string& contents) const;
+
+    std::string path;
+};

@@ -1,0 +1,69 @@
+#include "EngineTestSupport.h"
+
+#include "engine/FileUtils.h"
+
+namespace {
+
+using namespace std::literals;
+
+class FileUtilsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        first.write("shared.txt", "from first");
+        first.write("words/ab", "abbey\nabbot\n");
+        second.write("shared.txt", "from second");
+        second.write("only-second.txt", "second");
+        second.write("folder.txt/inner", "a folder named like a file");
+        files()->setSearchPaths({first.path, second.path + "/"});
+    }
+    static FileUtils* files() { return FileUtils::getInstance(); }
+
+    TemporaryFolder first, second;
+};
+
+TEST_F(FileUtilsTest, FirstSearchPathThatHasTheFileWins) {
+    EXPECT_EQ(files()->fullPathForFilename("shared.txt"), first.file("shared.txt"));
+    EXPECT_EQ(files()->fullPathForFilename("only-second.txt"), second.file("only-second.txt"));
+    EXPECT_EQ(files()->getStringFromFile("shared.txt"), "from first");
+    EXPECT_EQ(files()->getStringFromFile("words/ab"), "abbey\nabbot\n");
+    EXPECT_EQ(files()->fullPathForFilename("folder.txt"), "") << "folders are not files";
+}
+
+TEST_F(FileUtilsTest, NamesThatCouldLeaveTheSearchPathsAreRefused) {
+    // Each would name a real file if it were followed.
+    first.write("inner/x.txt", "x");
+    const std::string cases[] = {
+        "",
+        first.file("shared.txt"),
+        "../" + std::filesystem::path(second.path).filename().string() + "/only-second.txt",
+        "inner/../shared.txt",
+        "..",
+        "inner/..",
+        std::string("shared.txt\0.png"sv),
+    };
+    for (const std::string& name : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FileUtils::isAcceptableName(name));
+        EXPECT_EQ(files()->fullPathForFilename(name), "");
+    }
+    EXPECT_TRUE(FileUtils::isAcceptableName("inner/x.txt"));
+    EXPECT_TRUE(FileUtils::isAcceptableName("..hidden/x"));
+}
+
+TEST_F(FileUtilsTest, MissingFilesAreRecordedOnlyWhileThePopupSwitchIsOn) {
+    EXPECT_TRUE(files()->isPopupNotify());
+    EXPECT_EQ(files()->getStringFromFile("missing-a.png"), "");
+    files()->setPopupNotify(false);
+    EXPECT_EQ(files()->getStringFromFile("missing-b.png"), "");
+    EXPECT_EQ(files()->getStringFromFile("shared.txt"), "from first");
+    EXPECT_EQ(files()->getMissingFilePopups(), std::vector<std::string>{"missing-a.png"});
+}
+
+TEST_F(FileUtilsTest, EmptyFileIsNotAMissingFile) {
+    first.write("empty.txt", "");
+    EXPECT_EQ(files()->getStringFromFile("empty.txt"), "");
+    EXPECT_TRUE(files()->getMissingFilePopups().empty());
+}
+
+} // namespace
