@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -97,8 +98,12 @@ bool writeSheet(const std::string& sheetName, const std::vector<DrawnFrame>& fra
     const std::filesystem::path png = outDir / index.textureFileName;
     const std::filesystem::path tempPng = png.string() + ".tmp";
     std::error_code ec;
-    if (cairo_surface_write_to_png(texture.get(), tempPng.c_str()) != CAIRO_STATUS_SUCCESS ||
-        (std::filesystem::rename(tempPng, png, ec), ec)) {
+    if (cairo_surface_write_to_png(texture.get(), tempPng.c_str()) == CAIRO_STATUS_SUCCESS) {
+        std::filesystem::rename(tempPng, png, ec);
+    } else {
+        ec = std::make_error_code(std::errc::io_error);
+    }
+    if (ec) {
         error = "cannot write " + png.string();
         return false;
     }
@@ -133,9 +138,18 @@ int run(int argc, char** argv) {
     std::error_code ignored;
     std::filesystem::create_directories(outDir, ignored);
 
+    // The list and the drawings must agree both ways: a drawing nobody lists
+    // is a frame the game lost track of.
     std::map<std::string_view, FrameDrawer> drawers;
     for (const ArtEntry& entry : artCatalog()) {
         drawers[entry.pattern] = entry.draw;
+        const bool listed = std::any_of(specs.begin(), specs.end(), [&](const FrameSpec& spec) {
+            return spec.pattern == entry.pattern;
+        });
+        if (!listed) {
+            std::cerr << "artgen: " << entry.pattern << " is drawn but not in " << argv[1] << "\n";
+            return 1;
+        }
     }
     std::map<std::string, std::vector<DrawnFrame>> bySheet;
     for (const FrameSpec& spec : specs) {
