@@ -1,0 +1,107 @@
+#include "engine/sdl/SdlApplication.h"
+
+#include "engine/Director.h"
+#include "engine/sdl/SdlInput.h"
+#include "engine/sdl/SdlOffscreen.h"
+#include "engine/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// SDL_Init and SDL_Quit around the run, whatever way it ends.
+class SdlSession {
+public:
+    SdlSession() { ok = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0; }
+    ~SdlSession() { SDL_Quit(); }
+    bool ok = false;
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int runSdlApplication(const SdlOptions& options, const std::function<void()>& startGame) {
+    return SdlApplication(options).run(startGame);
+}
+
+int SdlApplication::run(const std::function<void()>& startGame) {
+    SdlSession session;
+    if (!session.ok) {
+        return fail(std::string("SDL did not start: ") + SDL_GetError());
+    }
+    std::string error;
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<SdlOffscreen> offscreen;
+    std::unique_ptr<SdlInput> headlessInput;
+    bool screenshot = !options.screenshotPath.empty();
+    if (!options.headless) {
+        window = SdlWindow::create(options.title, options.scale, error);
+        if (!window) {
+            return fail(error);
+        }
+    } else if (screenshot) {
+        offscreen = SdlOffscreen::create(options.scale, false, error);
+        if (!offscreen) {
+            return fail(error);
+        }
+    }
+    if (!window) {
+        // Only quit (a signal) arrives without a window.
+        Size design = Director::getInstance()->getDesignResolutionSize();
+        headlessInput = std::make_unique<SdlInput>(design);
+    }
+    SdlInput& input = window ? window->getInput() : *headlessInput;
+    input.setBackgroundHandler(options.backgroundHandler);
+
+    Director* director = Director::getInstance();
+    director->setInputPump([&input] { input.pumpEvents(); });
+    struct PumpReset {
+        ~PumpReset() { Director::getInstance()->setInputPump(nullptr); }
+    } pumpReset;
+
+    if (startGame) {
+        startGame();
+    }
+
+    // Frames take their time from the director's clock (a test may drive
+    // it); the screenshot waits for real seconds.
+    double last = director->getClock()->now();
+    const uint64_t ticksPerSecond = SDL_GetPerformanceFrequency();
+    const uint64_t started = SDL_GetPerformanceCounter();
+    uint64_t nextFrame = started;
+    while (!input.isQuitRequested()) {
+        double now = director->getClock()->now();
+        director->stepFrame(now - last);
+        last = now;
+        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - started) /
+                         static_cast<double>(ticksPerSecond);
+        if (screenshot && elapsed >= options.screenshotAfter) {
+            bool saved = window ? window->saveScreenshot(options.screenshotPath, error)
+                                : offscreen->savePng(options.screenshotPath, error);
+            return saved ? 0 : fail("screenshot not saved: " + error);
+        }
+        if (window) {
+            window->present();
+        }
+        // Pace the frames ourselves unless presenting waits for the display.
+        if (!window || !window->hasVsync()) {
+            double interval = std::max(0.001, director->getAnimationInterval());
+            nextFrame += static_cast<uint64_t>(interval * static_cast<double>(ticksPerSecond));
+            uint64_t current = SDL_GetPerformanceCounter();
+            if (nextFrame > current) {
+                SDL_Delay(static_cast<uint32_t>((nextFrame - current) * 1000 / ticksPerSecond));
+            } else {
+                nextFrame = current; // behind: do not rush to catch up
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,235 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include "engine/TextLayout.h"
+#include "engine/Texture.h"
+#include "engine/sdl/SdlFontCache.h"
+#include "engine/sdl/SdlTextCache.h"
+#include "engine/sdl/SdlTextureLoader.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+SDL_Color toSdl(Color4B color) {
+    return {color.r, color.g, color.b, color.a};
+}
+
+bool isUpright(const Transform& t) {
+    return t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0;
+}
+
+// Two triangles over four corners given in order around the quad.
+void renderFour(SDL_Renderer* renderer, SDL_Texture* texture, const Point (&pixels)[4],
+                const Point (&uv)[4], SDL_Color color) {
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = {pixels[i].x, pixels[i].y};
+        vertices[i].color = color;
+        vertices[i].tex_coord = {uv[i].x, uv[i].y};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlTextureLoader& textures, SdlTextCache& texts)
+    : renderer(renderer), textures(textures), texts(texts) {}
+
+void SdlRenderer::beginFrame(Size designSize) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    float sx = designSize.width > 0 ? static_cast<float>(width) / designSize.width : 1;
+    float sy = designSize.height > 0 ? static_cast<float>(height) / designSize.height : 1;
+    worldToPixel = {sx, 0, 0, -sy, 0, static_cast<float>(height)};
+
+    clips.clear();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(renderer);
+}
+
+void SdlRenderer::endFrame() {
+    // Unbalanced clips must not leak into whatever draws next (a host's overlay).
+    clips.clear();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderFlush(renderer);
+}
+
+void SdlRenderer::drawTextured(SDL_Texture* texture, Size textureSize, const Transform& nodeToPixel,
+                               const Point (&corners)[4], const Point (&texels)[4], Color4B color) {
+    if (textureSize.width <= 0 || textureSize.height <= 0) {
+        return;
+    }
+    Point pixels[4];
+    for (int i = 0; i < 4; ++i) {
+        pixels[i] = nodeToPixel.apply(corners[i]);
+    }
+    // An upright picture on an upright quad: a plain copy, much cheaper than
+    // triangles on the software renderer. The texel box is upright when
+    // texels 0 and 1 share a row and texels 1 and 2 share a column.
+    bool texelsUpright = texels[0].y == texels[1].y && texels[1].x == texels[2].x;
+    if (isUpright(nodeToPixel) && texelsUpright) {
+        float left = std::min(pixels[0].x, pixels[2].x);
+        float top = std::min(pixels[0].y, pixels[2].y);
+        SDL_FRect destination{left, top, std::abs(pixels[2].x - pixels[0].x),
+                              std::abs(pixels[2].y - pixels[0].y)};
+        float u0 = std::min(texels[0].x, texels[2].x);
+        float v0 = std::min(texels[0].y, texels[2].y);
+        SDL_Rect source{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+                        static_cast<int>(std::lround(std::abs(texels[2].x - texels[0].x))),
+                        static_cast<int>(std::lround(std::abs(texels[2].y - texels[0].y)))};
+        // Texel 0 is painted on the bottom left corner: whichever way the map
+        // and the texels run, a mismatch is a mirror.
+        bool mirrorX = (pixels[1].x < pixels[0].x) != (texels[1].x < texels[0].x);
+        bool mirrorY = (pixels[3].y < pixels[0].y) != (texels[3].y < texels[0].y);
+        int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyExF(renderer, texture, &source, &destination, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    Point uv[4];
+    for (int i = 0; i < 4; ++i) {
+        uv[i] = {texels[i].x / textureSize.width, texels[i].y / textureSize.height};
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    renderFour(renderer, texture, pixels, uv, toSdl(color));
+}
+
+void SdlRenderer::drawQuad(const Transform& nodeToWorld, const SpriteQuad& quad) {
+    if (isClippedAway() || quad.color.a == 0) {
+        return;
+    }
+    SDL_Texture* texture = textures.getSdlTexture(quad.texture);
+    if (!texture) {
+        return;
+    }
+    const Rect& d = quad.destination;
+    const Point corners[4] = {
+        {d.getMinX(), d.getMinY()},
+        {d.getMaxX(), d.getMinY()},
+        {d.getMaxX(), d.getMaxY()},
+        {d.getMinX(), d.getMaxY()},
+    };
+    // Each corner as a fraction of the upright picture (y down), flipped,
+    // then found in the texture; a turned frame was stored 90° clockwise.
+    const Point picture[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Rect& s = quad.source;
+    Point texels[4];
+    for (int i = 0; i < 4; ++i) {
+        float px = quad.flipX ? 1 - picture[i].x : picture[i].x;
+        float py = quad.flipY ? 1 - picture[i].y : picture[i].y;
+        if (quad.rotated) {
+            texels[i] = {s.origin.x + (1 - py) * s.size.height, s.origin.y + px * s.size.width};
+        } else {
+            texels[i] = {s.origin.x + px * s.size.width, s.origin.y + py * s.size.height};
+        }
+    }
+    drawTextured(texture, quad.texture->getPixelSize(), worldToPixel * nodeToWorld, corners, texels,
+                 quad.color);
+}
+
+void SdlRenderer::drawRect(const Transform& nodeToWorld, const Rect& rect, Color4B color) {
+    if (isClippedAway() || color.a == 0) {
+        return;
+    }
+    Transform nodeToPixel = worldToPixel * nodeToWorld;
+    const Point corners[4] = {
+        {rect.getMinX(), rect.getMinY()},
+        {rect.getMaxX(), rect.getMinY()},
+        {rect.getMaxX(), rect.getMaxY()},
+        {rect.getMinX(), rect.getMaxY()},
+    };
+    Point pixels[4];
+    for (int i = 0; i < 4; ++i) {
+        pixels[i] = nodeToPixel.apply(corners[i]);
+    }
+    if (isUpright(nodeToPixel)) {
+        SDL_FRect box{std::min(pixels[0].x, pixels[2].x), std::min(pixels[0].y, pixels[2].y),
+                      std::abs(pixels[2].x - pixels[0].x), std::abs(pixels[2].y - pixels[0].y)};
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer, &box);
+        return;
+    }
+    const Point none[4] = {};
+    renderFour(renderer, nullptr, pixels, none, toSdl(color));
+}
+
+void SdlRenderer::drawText(const Transform& nodeToWorld, const TextLayout& layout, Color4B color) {
+    if (isClippedAway() || color.a == 0 || layout.fontSize <= 0) {
+        return;
+    }
+    Transform nodeToPixel = worldToPixel * nodeToWorld;
+    // Render at the size the text appears on screen so it stays sharp.
+    float pixelScale =
+        std::sqrt(std::abs(nodeToPixel.a * nodeToPixel.d - nodeToPixel.b * nodeToPixel.c));
+    int pixelSize = SdlFontCache::clampPixelSize(layout.fontSize * pixelScale);
+    float unitsPerPixel = layout.fontSize / static_cast<float>(pixelSize);
+    for (const TextLine& line : layout.lines) {
+        const SdlTextImage* image =
+            texts.getImage(layout.fontPath, pixelSize, layout.lineText(line));
+        if (!image) {
+            continue;
+        }
+        // The layout measured the line at design size; stretch to that width
+        // so alignment inside the box holds at every scale.
+        float width = line.width > 0 ? line.width : image->width * unitsPerPixel;
+        float height = image->height * unitsPerPixel;
+        float bottom = line.y + (layout.lineHeight - height) / 2;
+        const Point corners[4] = {
+            {line.x, bottom},
+            {line.x + width, bottom},
+            {line.x + width, bottom + height},
+            {line.x, bottom + height},
+        };
+        float w = static_cast<float>(image->width);
+        float h = static_cast<float>(image->height);
+        const Point texels[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+        drawTextured(image->texture, {w, h}, nodeToPixel, corners, texels, color);
+    }
+}
+
+void SdlRenderer::pushClip(const Rect& worldRect) {
+    Point a = worldToPixel.apply(worldRect.origin);
+    Point b = worldToPixel.apply({worldRect.getMaxX(), worldRect.getMaxY()});
+    int left = static_cast<int>(std::floor(std::min(a.x, b.x)));
+    int top = static_cast<int>(std::floor(std::min(a.y, b.y)));
+    int right = static_cast<int>(std::ceil(std::max(a.x, b.x)));
+    int bottom = static_cast<int>(std::ceil(std::max(a.y, b.y)));
+    if (!clips.empty()) {
+        const SDL_Rect& outer = clips.back();
+        left = std::max(left, outer.x);
+        top = std::max(top, outer.y);
+        right = std::min(right, outer.x + outer.w);
+        bottom = std::min(bottom, outer.y + outer.h);
+    }
+    SDL_Rect clip{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    if (clip.w == 0 || clip.h == 0) {
+        clip.w = clip.h = 0;
+    }
+    clips.push_back(clip);
+    if (clip.w > 0) {
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+}
+
+void SdlRenderer::popClip() {
+    if (clips.empty()) {
+        return;
+    }
+    clips.pop_back();
+    if (clips.empty()) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+    } else if (!isClippedAway()) {
+        SDL_RenderSetClipRect(renderer, &clips.back());
+    }
+}

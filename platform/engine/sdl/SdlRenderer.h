@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Renderer.h"
+
+#include <SDL_rect.h>
+
+#include <vector>
+
+class SdlTextCache;
+class SdlTextureLoader;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// Draws the node tree with an SDL renderer. The design area is stretched
+// over the renderer's whole output in both directions, and y is turned
+// over: the design origin is the bottom left, the pixel origin the top left.
+// Upright quads are plain (scaled) copies; rotated or skewed ones go through
+// SDL_RenderGeometry.
+class SdlRenderer : public Renderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, SdlTextureLoader& textures, SdlTextCache& texts);
+
+    void beginFrame(Size designSize) override;
+    void endFrame() override;
+    void drawQuad(const Transform& nodeToWorld, const SpriteQuad& quad) override;
+    void drawRect(const Transform& nodeToWorld, const Rect& rect, Color4B color) override;
+    void drawText(const Transform& nodeToWorld, const TextLayout& layout, Color4B color) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+
+    // What the frame starts from; opaque black unless set.
+    void setClearColor(Color4B color) { clearColor = color; }
+    // The design-to-pixel map of the current frame.
+    const Transform& getWorldToPixel() const { return worldToPixel; }
+
+private:
+    // `corners` are node-space points (bottom left, bottom right, top right,
+    // top left) and `texels` the texture points painted on them.
+    void drawTextured(SDL_Texture* texture, Size textureSize, const Transform& nodeToPixel,
+                      const Point (&corners)[4], const Point (&texels)[4], Color4B color);
+    bool isClippedAway() const { return !clips.empty() && clips.back().w <= 0; }
+
+    SDL_Renderer* renderer;
+    SdlTextureLoader& textures;
+    SdlTextCache& texts;
+    Transform worldToPixel;
+    Color4B clearColor{0, 0, 0, 255};
+    std::vector<SDL_Rect> clips;
+};

@@ -1,0 +1,76 @@
+#include "engine/sdl/SdlWindow.h"
+
+#include "engine/Director.h"
+#include "engine/sdl/SdlPng.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, float scale,
+                                             std::string& error) {
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        error = "scale must be a positive number";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no video: ") + SDL_GetError();
+        return nullptr;
+    }
+    Director* director = Director::getInstance();
+    Size design = director->getDesignResolutionSize();
+    int width = std::max(1, static_cast<int>(std::lround(design.width * scale)));
+    int height = std::max(1, static_cast<int>(std::lround(design.height * scale)));
+
+    std::unique_ptr<SdlWindow> result(new SdlWindow());
+    result->window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!result->window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    result->renderer = SDL_CreateRenderer(result->window, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!result->renderer) {
+        result->renderer = SDL_CreateRenderer(result->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!result->renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(result->renderer, &info) == 0) {
+        result->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    int windowWidth = width;
+    int windowHeight = height;
+    SDL_GetWindowSize(result->window, &windowWidth, &windowHeight);
+    result->backend = std::make_unique<SdlBackend>(result->renderer, true);
+    result->input = std::make_unique<SdlInput>(
+        Size{static_cast<float>(windowWidth), static_cast<float>(windowHeight)});
+    director->setFrameSize(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    return result;
+}
+
+SdlWindow::~SdlWindow() {
+    input.reset();
+    backend.reset();
+    if (renderer) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window) {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void SdlWindow::present() {
+    SDL_RenderPresent(renderer);
+}
+
+bool SdlWindow::saveScreenshot(const std::string& path, std::string& error) const {
+    return saveRendererPng(renderer, path, error);
+}

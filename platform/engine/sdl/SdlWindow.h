@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlInput.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+// A resizable desktop window showing the design area stretched to fit it,
+// with the engine drawing into it and its events as the engine's input.
+// Opens at the design size times `scale`; uses a hardware renderer with
+// vsync when there is one, else the software renderer.
+class SdlWindow {
+public:
+    static std::unique_ptr<SdlWindow> create(const std::string& title, float scale,
+                                             std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Shows what the last frame drew.
+    void present();
+    // The frame drawn last, before present().
+    bool saveScreenshot(const std::string& path, std::string& error) const;
+    // Whether present() waits for the display, so the loop need not sleep.
+    bool hasVsync() const { return vsync; }
+
+    SdlInput& getInput() { return *input; }
+    SdlBackend& getBackend() { return *backend; }
+    SDL_Window* getWindow() const { return window; }
+
+private:
+    SdlWindow() = default;
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool vsync = false;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<SdlInput> input;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+class Scene;
+
+// A scene shaped like the board screen, from the generated sheets: a
+// background, a title, 25 letter tiles, 10 labels, a row of 6 buttons and 5
+// running actions (a turning, pulsing and walking creature and two tiles
+// that breathe). A press anywhere drags the last tile; the back key quits.
+// Loads the sheets through FileUtils; null when they cannot be found.
+class DemoScene {
+public:
+    static Scene* create();
+    // The sprite sheets the scene needs.
+    static bool loadSheets();
+};

@@ -1,0 +1,45 @@
+// Shows the demo scene in a window; try it under Xvfb with
+//   xvfb-run -a sdldemo --screenshot demo.png --after 1
+// Resources come from $GLYPHMOOR_RESOURCES, else the build's own.
+
+#include "DemoScene.h"
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/sdl/SdlApplication.h"
+
+#include <SDL_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    SdlOptions options;
+    options.title = "Glyphmoor engine demo";
+    std::string error;
+    if (!options.parse(argc, argv, error) || !options.otherArguments.empty()) {
+        std::fprintf(stderr, "%s\nusage: sdldemo %s\n",
+                     error.empty() ? "unknown argument" : error.c_str(), SdlOptions::getUsage());
+        return 2;
+    }
+    if (!std::getenv("GLYPHMOOR_RESOURCES")) {
+        FileUtils::getInstance()->addSearchPath(GLYPHMOOR_RESOURCE_DIR);
+    }
+    bool started = false;
+    int status = runSdlApplication(options, [&started] {
+        Director::getInstance()->setAnimationInterval(1.0 / 60);
+        if (Scene* scene = DemoScene::create()) {
+            Director::getInstance()->runWithScene(scene);
+            started = true;
+        } else {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    if (!started) {
+        std::fprintf(stderr, "the generated sprite sheets were not found\n");
+        return 1;
+    }
+    return status;
+}
