@@ -116,6 +116,9 @@ public:
         : server(server), ws(std::move(socket)),
           limiter(server.settings.messagesPerSecond, server.settings.messageBurst) {
         context.peerName = describe(beast::get_lowest_layer(ws));
+        // Replies are small and awaited: never hold them back for coalescing.
+        error_code ignored;
+        beast::get_lowest_layer(ws).set_option(tcp::no_delay(true), ignored);
         ++server.connectionCount;
         server.remember(this);
     }

@@ -1,0 +1,150 @@
+#include "server/GroupCommitter.h"
+#include "server/KeyHash.h"
+#include "server/SqliteStore.h"
+
+#include "ClientRequests.h"
+#include "RecordingPeer.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using client::parse;
+
+// The SQLite store, with commits that fail on demand (as on a full disk).
+class FlakyStore : public Store {
+public:
+    explicit FlakyStore(std::unique_ptr<SqliteStore> inner) : inner(std::move(inner)) {}
+
+    bool failCommits = false;
+
+    Outcome beginBatch() override { return inner->beginBatch(); }
+    Outcome commitBatch() override {
+        return failCommits ? Outcome::failure("disk full") : inner->commitBatch();
+    }
+    void rollbackBatch() override { inner->rollbackBatch(); }
+    void beginRequest() override { inner->beginRequest(); }
+    void endRequest(bool keep) override { inner->endRequest(keep); }
+    bool getRequestFailed() const override { return inner->getRequestFailed(); }
+    std::optional<StoredUser> findUser(const std::string& id) override {
+        return inner->findUser(id);
+    }
+    void insertUser(const StoredUser& user) override { inner->insertUser(user); }
+    void setNickname(const std::string& id, const std::string& nickname) override {
+        inner->setNickname(id, nickname);
+    }
+    std::optional<StoredMatch> findMatch(const std::string& id) override {
+        return inner->findMatch(id);
+    }
+    std::optional<std::string> findWaitingMatch(const std::string& userId) override {
+        return inner->findWaitingMatch(userId);
+    }
+    std::vector<std::string> listMatches(const std::string& userId) override {
+        return inner->listMatches(userId);
+    }
+    void insertMatch(StoredMatch& match) override { inner->insertMatch(match); }
+    void updateMatch(StoredMatch& match) override { inner->updateMatch(match); }
+    void appendTurn(StoredMatch& match) override { inner->appendTurn(match); }
+    int64_t addPush(const std::string& userId, const std::string& matchId,
+                    const std::string& kind) override {
+        return inner->addPush(userId, matchId, kind);
+    }
+    std::vector<StoredPush> pendingPushes(const std::string& userId) override {
+        return inner->pendingPushes(userId);
+    }
+    void removePush(const std::string& userId, int64_t pushId) override {
+        inner->removePush(userId, pushId);
+    }
+    void removePushes(const std::string& userId, const std::string& matchId) override {
+        inner->removePushes(userId, matchId);
+    }
+
+private:
+    std::unique_ptr<SqliteStore> inner;
+};
+
+class GroupCommitterTest : public testing::Test {
+protected:
+    GroupCommitterTest()
+        : store(std::move(*SqliteStore::open(dir.file("db.sqlite3")))),
+          words(WordList::fromWords({"cats", "dog"})), handler(store, words),
+          committer(store, handler, registry) {}
+
+    std::string login(const std::shared_ptr<RecordingPeer>& peer, const std::string& name,
+                      int requestsSoFar) {
+        committer.enqueue(peer, client::loginNew(2, name));
+        EXPECT_TRUE(peer->waitForFinished(requestsSoFar + 1));
+        return parse(peer->getReceived().back())["user"]["user_id"].GetString();
+    }
+
+    TempDir dir;
+    FlakyStore store;
+    WordList words;
+    MessageHandler handler;
+    PeerRegistry registry;
+    GroupCommitter committer;
+    std::shared_ptr<RecordingPeer> ann = std::make_shared<RecordingPeer>(hashDeviceKey("a"));
+    std::shared_ptr<RecordingPeer> bob = std::make_shared<RecordingPeer>(hashDeviceKey("b"));
+};
+
+// Requests waiting together share one commit, and each connection gets its
+// replies in the order it asked.
+TEST_F(GroupCommitterTest, RequestsQueuedTogetherShareOneCommit) {
+    for (int i = 0; i < 50; ++i) {
+        committer.enqueue(ann, client::loginNew(100 + i, "Ann"));
+        committer.enqueue(bob, client::loginNew(200 + i, "Bob"));
+    }
+    committer.start();
+    ASSERT_TRUE(ann->waitForFinished(50));
+    ASSERT_TRUE(bob->waitForFinished(50));
+    committer.stop();
+    EXPECT_EQ(committer.getBatchCount(), 1u);
+    EXPECT_EQ(committer.getRequestCount(), 100u);
+    std::vector<std::string> replies = ann->getReceived();
+    ASSERT_EQ(replies.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(parse(replies[i])["msg_id"].GetInt(), 100 + i);
+    }
+}
+
+TEST_F(GroupCommitterTest, PushReachesTheLoggedInOpponent) {
+    committer.start();
+    std::string annId = login(ann, "Ann", 0);
+    std::string bobId = login(bob, "Bob", 0);
+    committer.enqueue(ann, client::createWith(3, annId, bobId, "CATSDOGBIRDHENFOXPIGCOWEL"));
+    ASSERT_TRUE(ann->waitForFinished(2));
+    ASSERT_TRUE(bob->waitForFinished(1));
+    for (int i = 0; i < 100 && bob->getReceived().size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(bob->getReceived().size(), 2u);
+    EXPECT_STREQ(parse(bob->getReceived()[1])["type"].GetString(), "invited_match");
+}
+
+// When the commit fails nothing was stored, so nothing may be acknowledged
+// and nobody told.
+TEST_F(GroupCommitterTest, FailedCommitAcknowledgesNothing) {
+    committer.start();
+    std::string annId = login(ann, "Ann", 0);
+    std::string bobId = login(bob, "Bob", 0);
+    store.failCommits = true;
+    committer.enqueue(ann, client::createWith(3, annId, bobId, "CATSDOGBIRDHENFOXPIGCOWEL"));
+    committer.enqueue(ann, client::getMatches(4, "nobody"));
+    ASSERT_TRUE(ann->waitForFinished(3));
+    std::vector<std::string> replies = ann->getReceived();
+    ASSERT_EQ(replies.size(), 3u);
+    rapidjson::Document created = parse(replies[1]);
+    EXPECT_STREQ(created["status"].GetString(), "error");
+    EXPECT_EQ(created["msg_id"].GetInt(), 3);
+    EXPECT_FALSE(created.HasMember("match"));
+    // A refusal is still the true answer.
+    EXPECT_STREQ(parse(replies[2])["msg"].GetString(), "Unknown user");
+    committer.stop();
+    EXPECT_EQ(bob->getReceived().size(), 1u);
+
+    store.failCommits = false;
+    EXPECT_TRUE(store.listMatches(annId).empty());
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "HandlerHarness.h"
+
+#include <sqlite3.h>
+
+const std::string HandlerHarness::kLetters = "CATSDOGBIRDHENFOXPIGCOWEL";
+
+HandlerHarness::HandlerHarness()
+    : words(WordList::fromWords(
+          {"cat", "cats", "at", "sat", "dog", "god", "bird", "hen", "fox", "pig", "cow", "el"})) {
+    store = std::move(*SqliteStore::open(":memory:"));
+    handler = std::make_unique<MessageHandler>(*store, words);
+}
+
+HandlerResult HandlerHarness::send(const std::string& key, const std::string& text) {
+    store->beginBatch();
+    store->beginRequest();
+    HandlerResult result = handler->handle({hashDeviceKey(key), "test"}, text);
+    store->endRequest(!result.refused);
+    store->commitBatch();
+    return result;
+}
+
+rapidjson::Document HandlerHarness::ask(const std::string& key, const std::string& text) {
+    HandlerResult result = send(key, text);
+    return client::parse(result.replies.empty() ? "null" : result.replies[0]);
+}
+
+std::string HandlerHarness::newUser(const std::string& key, const std::string& nickname) {
+    rapidjson::Document reply = ask(key, client::loginNew(nextId(), nickname));
+    return reply["user"]["user_id"].GetString();
+}
+
+std::string HandlerHarness::dump() {
+    std::string out;
+    for (const char* table : {"users", "matches", "turns", "pushes"}) {
+        std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY rowid";
+        if (std::string(table) == "turns") {
+            sql = "SELECT * FROM turns ORDER BY match_id, seq";
+        }
+        sqlite3_exec(
+            store->getHandle(), sql.c_str(),
+            [](void* target, int columns, char** values, char**) {
+                std::string& text = *static_cast<std::string*>(target);
+                for (int i = 0; i < columns; ++i) {
+                    text += values[i] ? values[i] : "NULL";
+                    text += '|';
+                }
+                text += '\n';
+                return 0;
+            },
+            &out, nullptr);
+        out += "--\n";
+    }
+    return out;
+}

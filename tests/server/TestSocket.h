@@ -1,0 +1,50 @@
+#pragma once
+
+// A real WebSocket client on loopback for tests: connects with a device key,
+// sends text, and waits (boundedly) for what the server sends back.
+
+#include <rapidjson/document.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TestSocket {
+public:
+    ~TestSocket();
+
+    // Null when the handshake fails. `authorization`, when given, replaces
+    // the "Bearer <key>" header.
+    static std::unique_ptr<TestSocket> connect(uint16_t port, const std::string& key,
+                                               const std::string& authorization = "");
+
+    // The HTTP status the server answers an upgrade request with (101 when it
+    // accepts); 0 when it does not answer.
+    static int probeHandshake(uint16_t port, const std::string& authorization);
+
+    void send(const std::string& text);
+    void sendBinary(const std::string& bytes);
+
+    // The next message, or none after `timeout` or when the socket closed.
+    std::optional<std::string>
+    receive(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+    // Sends `text` and returns the reply with its "msg_id"; pushes that come
+    // first are kept in getPushes().
+    rapidjson::Document request(const std::string& text, int64_t msgId);
+
+    // Pushes received and not yet taken.
+    std::vector<rapidjson::Document> takePushes();
+
+    bool isClosed() const;
+    // The code of the close frame the server sent, 0 when none came.
+    int getCloseCode() const;
+
+private:
+    struct Impl;
+    TestSocket();
+    std::unique_ptr<Impl> impl;
+};
