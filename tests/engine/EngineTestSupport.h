@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,6 +63,22 @@ protected:
 
     TestClock clock;
 };
+
+// Rectangles equal to within float rounding.
+inline ::testing::AssertionResult rectNear(const Rect& actual, const Rect& expected,
+                                           float tolerance = 1e-3f) {
+    auto near = [&](float a, float b) { return std::abs(a - b) <= tolerance; };
+    if (near(actual.origin.x, expected.origin.x) && near(actual.origin.y, expected.origin.y) &&
+        near(actual.size.width, expected.size.width) &&
+        near(actual.size.height, expected.size.height)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "{{" << actual.origin.x << ", " << actual.origin.y << "}, {" << actual.size.width
+           << ", " << actual.size.height << "}} is not {{" << expected.origin.x << ", "
+           << expected.origin.y << "}, {" << expected.size.width << ", " << expected.size.height
+           << "}}";
+}
 
 // A folder of its own for a test, removed afterwards.
 class TemporaryFolder {
