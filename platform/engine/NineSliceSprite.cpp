@@ -9,6 +9,8 @@ NineSliceSprite::NineSliceSprite() {
     anchorPoint = {0.5f, 0.5f};
 }
 
+NineSliceSprite::~NineSliceSprite() = default;
+
 NineSliceSprite* NineSliceSprite::create(std::string_view frameName, Rect capInsets) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName),
                                  capInsets);
@@ -34,7 +36,7 @@ bool NineSliceSprite::init() {
 }
 
 bool NineSliceSprite::initWithSpriteFrame(SpriteFrame* spriteFrame, Rect insets) {
-    if (!spriteFrame || !init()) {
+    if (!spriteFrame || !NineSliceSprite::init()) {
         return false;
     }
     frame = spriteFrame;

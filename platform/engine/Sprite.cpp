@@ -8,6 +8,8 @@ Sprite::Sprite() {
     anchorPoint = {0.5f, 0.5f};
 }
 
+Sprite::~Sprite() = default;
+
 Sprite* Sprite::create() {
     return createAutoreleased<Sprite>();
 }
@@ -41,7 +43,7 @@ bool Sprite::initWithSpriteFrameName(std::string_view frameName) {
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
-    if (!spriteFrame || !init()) {
+    if (!spriteFrame || !Sprite::init()) {
         return false;
     }
     setDisplayFrame(spriteFrame);
