@@ -24,15 +24,23 @@ std::string matchMessage() {
             std::string word = sample[w];
             std::string index;
             for (size_t k = 0; k < word.size(); ++k) {
-                index += (k ? "," : "") + std::to_string((w * 3 + k * 5 + side) % 25);
+                if (k > 0) {
+                    index += ',';
+                }
+                index += std::to_string((w * 3 + k * 5 + side) % 25);
             }
-            words[side] +=
-                std::string(w ? "," : "") + R"({"word":")" + word + R"(","index":[)" + index + "]}";
+            if (w > 0) {
+                words[side] += ',';
+            }
+            words[side] += R"({"word":")" + word + R"(","index":[)" + index + "]}";
         }
     }
     std::string stats;
     for (int i = 0; i < 25; ++i) {
-        stats += (i ? "," : "") + std::to_string(i % 5);
+        if (i > 0) {
+            stats += ',';
+        }
+        stats += std::to_string(i % 5);
     }
     return R"({"type":"submit_match","game":"quillstead","user":{"user_id":")"
            R"(6f1c2a9e4b7d4e0f9a3c5b8d7e6f1a2b","user_data":{"nickname":"Ann"}},"match":)"

@@ -3,15 +3,20 @@
 #include "net/WebSocketClient.h"
 
 #include <functional>
-#include <regex>
 
 namespace {
 
 using DataCenterRequestsTest = DataCenterFixture;
 
 // The 25 random letters of a create request, replaced so texts compare.
-std::string withoutLetters(const std::string& text) {
-    return std::regex_replace(text, std::regex(R"("letters":"[A-Z]{25}")"), R"("letters":"L")");
+std::string withoutLetters(std::string text) {
+    const std::string key = R"("letters":")";
+    size_t at = text.find(key);
+    if (at != std::string::npos && at + key.size() + 25 < text.size() &&
+        text[at + key.size() + 25] == '"') {
+        text.replace(at + key.size(), 25, "L");
+    }
+    return text;
 }
 
 std::string zeros() {
