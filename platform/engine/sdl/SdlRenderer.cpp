@@ -30,6 +30,16 @@ void renderFour(SDL_Renderer* renderer, SDL_Texture* texture, const Point (&pixe
         vertices[i].color = color;
         vertices[i].tex_coord = {uv[i].x, uv[i].y};
     }
+    // SDL's software renderer draws an evenly coloured screen-upright
+    // rectangle as a plain copy from the texels of two corners, losing a
+    // quarter turn of the texture. A colour one step apart at one corner
+    // keeps it on triangles.
+    bool screenUpright =
+        std::abs(pixels[1].x - pixels[0].x) < 0.5f || std::abs(pixels[1].y - pixels[0].y) < 0.5f;
+    if (texture && screenUpright) {
+        SDL_Color& nudged = vertices[2].color;
+        nudged.b = nudged.b > 0 ? nudged.b - 1 : 1;
+    }
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
 }

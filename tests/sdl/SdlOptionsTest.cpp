@@ -1,0 +1,74 @@
+#include "engine/sdl/SdlOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Case {
+    std::vector<const char*> arguments; // after the program name
+    bool ok;
+    float scale;
+    std::string screenshot;
+    double after;
+    bool headless;
+    std::vector<std::string> others;
+};
+
+Case refused(std::vector<const char*> arguments) {
+    return {std::move(arguments), false, 0, "", 0, false, {}};
+}
+
+TEST(SdlOptionsTest, ReadsTheBackendsOptionsAndKeepsTheRest) {
+    const float d = SdlOptions::kDefaultScale;
+    const Case cases[] = {
+        {{}, true, d, "", 0, false, {}},
+        {{"--scale", "1"}, true, 1, "", 0, false, {}},
+        {{"--scale", "0.25", "--headless"}, true, 0.25f, "", 0, true, {}},
+        {{"--screenshot", "a.png", "--after", "1.5"}, true, d, "a.png", 1.5, false, {}},
+        {{"ws://127.0.0.1:7341/", "--screenshot", "b.png"},
+         true,
+         d,
+         "b.png",
+         0,
+         false,
+         {"ws://127.0.0.1:7341/"}},
+        refused({"--scale"}),
+        refused({"--scale", "0"}),
+        refused({"--scale", "-1"}),
+        refused({"--scale", "5"}),
+        refused({"--scale", "big"}),
+        refused({"--scale", "1x"}),
+        refused({"--scale", "nan"}),
+        refused({"--screenshot"}),
+        refused({"--screenshot", ""}),
+        refused({"--screenshot", "a.png", "--after", "-1"}),
+        refused({"--screenshot", "a.png", "--after", "inf"}),
+        refused({"--after", "2"}), // no screenshot to wait for
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"program"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::string trace;
+        for (const char* a : c.arguments) {
+            trace += std::string(a) + " ";
+        }
+        SCOPED_TRACE(trace);
+        SdlOptions options;
+        std::string error;
+        bool ok = options.parse(static_cast<int>(argv.size()), argv.data(), error);
+        EXPECT_EQ(ok, c.ok) << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_FLOAT_EQ(options.scale, c.scale);
+        EXPECT_EQ(options.screenshotPath, c.screenshot);
+        EXPECT_DOUBLE_EQ(options.screenshotAfter, c.after);
+        EXPECT_EQ(options.headless, c.headless);
+        EXPECT_EQ(options.otherArguments, c.others);
+    }
+}
+
+} // namespace

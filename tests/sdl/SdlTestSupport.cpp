@@ -1,0 +1,61 @@
+#include "SdlTestSupport.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+
+void SdlTest::resetEngine() {
+    Director::reset();
+    NotificationCenter::reset();
+    FileUtils::reset();
+    SpriteFrameCache::removeSpriteFrames();
+    FontAliases::reset();
+    Audio::reset();
+}
+
+void SdlTest::SetUp() {
+    useDummyDrivers();
+    resetEngine();
+    Director::getInstance()->setClock(&clock);
+    FileUtils::getInstance()->setSearchPaths({GLYPHMOOR_RESOURCE_DIR});
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "glyphmoor-sdl-XXXXXX").string();
+    folder = mkdtemp(pattern.data()) ? pattern : std::string();
+    ASSERT_FALSE(folder.empty());
+}
+
+void SdlTest::TearDown() {
+    resetEngine();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+::testing::AssertionResult colorNear(Color4B actual, Color4B expected, int tolerance) {
+    auto near = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) <= tolerance; };
+    if (near(actual.r, expected.r) && near(actual.g, expected.g) && near(actual.b, expected.b) &&
+        near(actual.a, expected.a)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << actual << " is not " << expected;
+}
+
+void writeBlocksPng(const std::string& path, int width, int height,
+                    const std::vector<std::vector<Color4B>>& rows) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    int rowHeight = height / static_cast<int>(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        int blockWidth = width / static_cast<int>(rows[r].size());
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const Color4B& color = rows[r][c];
+            SDL_Rect block{static_cast<int>(c) * blockWidth, static_cast<int>(r) * rowHeight,
+                           blockWidth, rowHeight};
+            SDL_FillRect(surface, &block,
+                         SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a));
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+}
