@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+Animate::Animate() = default;
+Animate::~Animate() = default;
+
 Animate* Animate::create(const std::vector<SpriteFrame*>& frames, float delay) {
     return createAutoreleased<Animate>(frames, delay);
 }

@@ -18,6 +18,8 @@ public:
     static Animate* create(Array* frames, float delay);
     bool init(const std::vector<SpriteFrame*>& frames, float delay);
 
+    Animate();
+    ~Animate() override;
     void startWithTarget(Node* target) override;
     size_t getFrameCount() const { return frames.size(); }
 

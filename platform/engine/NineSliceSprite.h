@@ -47,6 +47,7 @@ public:
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
 
     NineSliceSprite();
+    ~NineSliceSprite() override;
 
 private:
     RefPtr<SpriteFrame> frame;

@@ -38,6 +38,7 @@ public:
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
 
     Sprite();
+    ~Sprite() override;
 
 private:
     RefPtr<SpriteFrame> frame;

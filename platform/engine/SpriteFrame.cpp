@@ -2,6 +2,9 @@
 
 #include "engine/Texture.h"
 
+SpriteFrame::SpriteFrame() = default;
+SpriteFrame::~SpriteFrame() = default;
+
 SpriteFrame* SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Point offset,
                                  Size originalSize) {
     return createAutoreleased<SpriteFrame>(texture, rect, rotated, offset, originalSize);

@@ -17,6 +17,8 @@ public:
                                Size originalSize = {});
     // `originalSize` 0 means the rectangle's own size.
     bool init(Texture* texture, Rect rect, bool rotated, Point offset, Size originalSize);
+    SpriteFrame();
+    ~SpriteFrame() override;
 
     Texture* getTexture() const { return texture; }
     const Rect& getRect() const { return rect; }
