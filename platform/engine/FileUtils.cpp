@@ -85,10 +85,14 @@ std::string FileUtils::getStringFromFile(std::string_view name) const {
     std::string path = fullPathForFilename(name);
     std::string contents;
     if (path.empty() || !readFile(path, contents)) {
-        if (popupNotify) {
-            missingFilePopups.emplace_back(name);
-        }
+        reportMissingFile(name);
         return {};
     }
     return contents;
+}
+
+void FileUtils::reportMissingFile(std::string_view name) const {
+    if (popupNotify) {
+        missingFilePopups.emplace_back(name);
+    }
 }

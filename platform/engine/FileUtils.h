@@ -33,6 +33,9 @@ public:
 
     void setPopupNotify(bool on) { popupNotify = on; }
     bool isPopupNotify() const { return popupNotify; }
+    // Records a "missing file" popup for `name` if the switch is on; for
+    // loaders that find their files themselves.
+    void reportMissingFile(std::string_view name) const;
     // One entry per miss while popups were on: the name that was asked for.
     // The headless build only records them; a windowed backend may show them.
     const std::vector<std::string>& getMissingFilePopups() const { return missingFilePopups; }

@@ -78,6 +78,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistName) {
     FileUtils* files = FileUtils::getInstance();
     std::string plistPath = files->fullPathForFilename(plistName);
     if (plistPath.empty()) {
+        files->reportMissingFile(plistName);
         return fail("sprite sheet not found: " + std::string(plistName));
     }
     pugi::xml_document document;
@@ -104,6 +105,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistName) {
         texturePath = files->fullPathForFilename(textureName);
     }
     if (texturePath.empty()) {
+        files->reportMissingFile(textureName);
         return fail("texture not found: " + textureName);
     }
     RefPtr<Texture> texture(Director::getInstance()->getTextureLoader()->loadTexture(texturePath));

@@ -21,7 +21,8 @@ public:
     // metadata names (or the sheet's own name with .png), looked up next to
     // the sheet first. False, adding nothing, when either file is missing or
     // the sheet is malformed (a frame outside its texture included); loading
-    // a sheet again is harmless.
+    // a sheet again is harmless. A missing file is also reported as a
+    // "missing file" popup (FileUtils).
     bool addSpriteFramesWithFile(std::string_view plistName);
     // The reason the last failed load failed.
     const std::string& getLastError() const { return lastError; }

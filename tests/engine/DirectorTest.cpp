@@ -148,6 +148,43 @@ TEST_F(DirectorTest, SceneChangeDuringATransitionFinishesItFirst) {
     EXPECT_EQ(director()->getSceneCount(), 2u);
 }
 
+TEST_F(DirectorTest, ButtonHandlerMayLeaveItsOwnScene) {
+    struct Case {
+        const char* name;
+        void (*leave)();
+        double settle; // time for the change to finish
+    };
+    const Case cases[] = {
+        {"pop", [] { Director::getInstance()->popScene(); }, 0},
+        {"pop with the slide", [] { Director::getInstance()->popSceneWithTransition(0.3f); }, 0.3},
+        {"replace", [] { Director::getInstance()->replaceScene(Scene::create()); }, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Director::reset();
+        director()->setClock(&clock);
+        Scene* main = Scene::create();
+        director()->runWithScene(main);
+        Scene* board = Scene::create();
+        struct Back : Layer {
+            void (*leave)() = nullptr;
+            bool onTouchBegan(Touch*) override { return true; }
+            void onTouchEnded(Touch*) override { leave(); }
+        };
+        Back* back = createAutoreleased<Back>();
+        back->leave = test.leave;
+        back->setTouchEnabled(true);
+        board->addChild(back);
+        director()->pushScene(board);
+        step(0); // the board's only owner is now the stack
+        tap({10, 10});
+        step(test.settle);
+        EXPECT_EQ(director()->getSceneCount(), test.leave == cases[2].leave ? 2u : 1u);
+        EXPECT_NE(director()->getRunningScene(), board);
+        EXPECT_EQ(touches()->getDelegateCount(), 0u);
+    }
+}
+
 TEST_F(DirectorTest, FramesReleaseWhatWasAutoreleasedAndKeepWhatIsOwned) {
     Scene* scene = runScene();
     RefPtr<Counted> owned = Counted::create();

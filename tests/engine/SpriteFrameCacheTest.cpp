@@ -88,6 +88,8 @@ TEST_F(SpriteFrameCacheTest, BadSheetsFailAndAddNothing) {
         EXPECT_EQ(cache()->getSpriteFrameCount(), 0u);
     }
     EXPECT_FALSE(cache()->addSpriteFramesWithFile("no-such.plist"));
+    EXPECT_EQ(FileUtils::getInstance()->getMissingFilePopups(),
+              (std::vector<std::string>{"gone.png", "../sheet.png", "no-such.plist"}));
 }
 
 TEST_F(SpriteFrameCacheTest, TextureDefaultsToTheSheetNameNextToTheSheet) {
