@@ -127,6 +127,7 @@ public:
     void scheduleOnce(std::function<void(float)> callback, float delay, std::string_view key);
     void unschedule(std::string_view key);
     bool isScheduled(std::string_view key) const;
+    // Every timer and the per-frame update.
     void unscheduleAllCallbacks();
 
     // Drawing: visit() walks the subtree in drawing order, draw() paints

@@ -43,8 +43,8 @@ void Sequence::step(double dt) {
     while (true) {
         FiniteTimeAction* action = actions[current].get();
         action->step(remaining);
-        if (!target || !target->isRunning()) {
-            return; // stopped, or its node taken off stage, by a call step
+        if (!target) {
+            return; // stopped by a call step
         }
         if (!action->isDone()) {
             return;
@@ -56,5 +56,8 @@ void Sequence::step(double dt) {
             return;
         }
         actions[current]->startWithTarget(target);
+        if (!target->isRunning()) {
+            return; // a call step took the node off stage: the rest waits for it
+        }
     }
 }

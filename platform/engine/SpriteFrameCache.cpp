@@ -94,11 +94,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistName) {
         textureName = firstValue(metadata, "textureFileName", "realTextureFileName").text().get();
     }
     if (textureName.empty()) {
-        std::string base(plistName);
-        size_t dot = base.find_last_of('.');
-        textureName = (dot == std::string::npos ? base : base.substr(0, dot)) + ".png";
-        base = textureName.substr(folderOf(textureName).size());
-        textureName = base;
+        // The sheet's own file name with .png; its folder is added below.
+        std::string_view base = plistName.substr(folderOf(plistName).size());
+        textureName = std::string(base.substr(0, base.find_last_of('.'))) + ".png";
     }
     std::string texturePath = files->fullPathForFilename(folderOf(plistName) + textureName);
     if (texturePath.empty()) {

@@ -163,6 +163,17 @@ TEST_F(ActionTest, CallbackMayRemoveItsNodeOrStopEveryAction) {
     }
 }
 
+TEST_F(ActionTest, SequenceEndingByTakingItsNodeOffStageIsDone) {
+    RefPtr<Node> bubble = Node::create();
+    scene->addChild(bubble);
+    bubble->runAction(Sequence::create(ScaleTo::create(0.2f, 0), CallFunc::create([&] {
+                                           bubble->removeFromParentAndCleanup(false);
+                                       })));
+    step(0.1, 2);
+    EXPECT_EQ(bubble->getParent(), nullptr);
+    EXPECT_EQ(bubble->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, ActionsStartedDuringAFrameWaitForTheNext) {
     node->setPosition(0, 0);
     node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
