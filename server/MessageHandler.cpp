@@ -212,17 +212,25 @@ Expected<StoredMatch> MessageHandler::loadMatchOf(const StoredUser& sender,
     return std::move(*stored);
 }
 
-std::vector<StoredUser> MessageHandler::loadPlayers(const StoredMatch& match) {
+std::string MessageHandler::matchJson(const StoredMatch& match, const StoredUser* known) {
     std::vector<StoredUser> players;
     for (const std::string& id : match.players) {
-        std::optional<StoredUser> user = store.findUser(id);
-        players.push_back(user ? *user : StoredUser{id, "", ""});
+        if (known && known->id == id) {
+            players.push_back(*known);
+        } else if (std::optional<StoredUser> user = store.findUser(id)) {
+            players.push_back(std::move(*user));
+        } else {
+            players.push_back(StoredUser{id, "", ""});
+        }
     }
-    return players;
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writeMatch(writer, match, players);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 std::string MessageHandler::pushText(int64_t pushId, const std::string& kind,
-                                     const StoredMatch& match) {
+                                     const std::string& match) {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartObject();
@@ -233,14 +241,15 @@ std::string MessageHandler::pushText(int64_t pushId, const std::string& kind,
     writer.Key("push_id");
     writeString(writer, std::to_string(pushId));
     writer.Key("match");
-    writeMatch(writer, match, loadPlayers(match));
+    writer.RawValue(match.data(), match.size(), rapidjson::kObjectType);
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 void MessageHandler::addPush(HandlerResult& result, const std::string& userId,
-                             const std::string& kind, const StoredMatch& match) {
-    int64_t id = store.addPush(userId, match.id, kind);
+                             const std::string& kind, const std::string& matchId,
+                             const std::string& match) {
+    int64_t id = store.addPush(userId, matchId, kind);
     if (id > 0) {
         result.pushes.push_back({userId, pushText(id, kind, match)});
     }
@@ -280,7 +289,7 @@ HandlerResult MessageHandler::login(const RequestContext& context, Request& requ
     // Whatever was not acknowledged before goes out again, after the reply.
     for (const StoredPush& push : store.pendingPushes(sender.id)) {
         if (std::optional<StoredMatch> match = store.findMatch(push.matchId)) {
-            result.replies.push_back(pushText(push.id, push.kind, *match));
+            result.replies.push_back(pushText(push.id, push.kind, matchJson(*match, &sender)));
         }
     }
     return result;
@@ -317,7 +326,8 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context, Request&
     writer.StartArray();
     for (const std::string& id : store.listMatches(sender->id)) {
         if (std::optional<StoredMatch> match = store.findMatch(id)) {
-            writeMatch(writer, *match, loadPlayers(*match));
+            std::string json = matchJson(*match, &*sender);
+            writer.RawValue(json.data(), json.size(), rapidjson::kObjectType);
         }
     }
     writer.EndArray();
@@ -387,6 +397,7 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context, Request
 
     HandlerResult result;
     StoredMatch created;
+    std::string json;
     const char* msg = "Match created";
     if (**method == "auto") {
         if (std::optional<std::string> waitingId = store.findWaitingMatch(sender->id)) {
@@ -394,7 +405,8 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context, Request
                 created = std::move(*waiting);
                 created.players.push_back(sender->id);
                 store.updateMatch(created);
-                addPush(result, created.players[0], "join_match", created);
+                json = matchJson(created, &*sender);
+                addPush(result, created.players[0], "join_match", created.id, json);
                 msg = "Joined a match";
             }
         }
@@ -425,14 +437,15 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context, Request
         created.letters = **letters;
         created.states.fill(rules::kNeutral);
         store.insertMatch(created);
+        json = matchJson(created, &*sender);
         if (created.players.size() > 1) {
-            addPush(result, created.players[1], "invited_match", created);
+            addPush(result, created.players[1], "invited_match", created.id, json);
         }
     }
 
     ReplyWriter reply(request.msgId, request.type, true, msg);
     reply.getWriter().Key("match");
-    writeMatch(reply.getWriter(), created, loadPlayers(created));
+    reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
 }
@@ -465,15 +478,16 @@ HandlerResult MessageHandler::submitMatch(const RequestContext& context, Request
         match->states = verdict.turn.statesAfter;
         match->turns.push_back(std::move(verdict.turn));
         store.appendTurn(*match);
-        int seat = match->getSeatOf(sender->id);
-        if (match->players.size() > 1) {
-            addPush(result, match->players[1 - seat], "update_match", *match);
-        }
         msg = "Turn accepted";
+    }
+    std::string json = matchJson(*match, &*sender);
+    if (verdict.kind == TurnVerdict::Kind::kApply && match->players.size() > 1) {
+        int seat = match->getSeatOf(sender->id);
+        addPush(result, match->players[1 - seat], "update_match", match->id, json);
     }
     ReplyWriter reply(request.msgId, request.type, true, msg);
     reply.getWriter().Key("match");
-    writeMatch(reply.getWriter(), *match, loadPlayers(*match));
+    reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
 }
@@ -489,22 +503,24 @@ HandlerResult MessageHandler::leaveMatch(const RequestContext& context, Request&
     }
     HandlerResult result;
     int seat = match->getSeatOf(sender->id);
+    bool changed = !match->hidden[seat];
     // Leaving twice (a re-sent request) is the same as leaving once.
-    if (!match->hidden[seat]) {
+    if (changed) {
         match->hidden[seat] = true;
         if (match->leftBy.empty()) {
             match->leftBy = sender->id;
         }
         store.updateMatch(*match);
         store.removePushes(sender->id, match->id);
-        int other = 1 - seat;
-        if (static_cast<size_t>(other) < match->players.size() && !match->hidden[other]) {
-            addPush(result, match->players[other], "leave_match", *match);
-        }
+    }
+    std::string json = matchJson(*match, &*sender);
+    int other = 1 - seat;
+    if (changed && static_cast<size_t>(other) < match->players.size() && !match->hidden[other]) {
+        addPush(result, match->players[other], "leave_match", match->id, json);
     }
     ReplyWriter reply(request.msgId, request.type, true, "Match left");
     reply.getWriter().Key("match");
-    writeMatch(reply.getWriter(), *match, loadPlayers(*match));
+    reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
 }

@@ -39,10 +39,12 @@ private:
     // The sender named by the request's "user", if it is theirs to name.
     Expected<StoredUser> authorize(const RequestContext& context, const Request& request);
     Expected<StoredMatch> loadMatchOf(const StoredUser& sender, const Request& request);
-    std::vector<StoredUser> loadPlayers(const StoredMatch& match);
-    std::string pushText(int64_t pushId, const std::string& kind, const StoredMatch& match);
+    // The match dictionary as JSON text, written once for the reply and the
+    // pushes alike. `known` spares looking up a player already at hand.
+    std::string matchJson(const StoredMatch& match, const StoredUser* known = nullptr);
+    std::string pushText(int64_t pushId, const std::string& kind, const std::string& match);
     void addPush(HandlerResult& result, const std::string& userId, const std::string& kind,
-                 const StoredMatch& match);
+                 const std::string& matchId, const std::string& match);
 
     Store& store;
     TurnReferee referee;

@@ -85,8 +85,20 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path
 }
 
 SqliteStore::~SqliteStore() {
+    if (checkpointer) {
+        checkpointer->stop();
+    }
     statements.reset();
     sqlite3_close_v2(db);
+}
+
+int SqliteStore::onLogWritten(void* store, sqlite3*, const char*, int frames) {
+    SqliteStore& self = *static_cast<SqliteStore*>(store);
+    self.logFrames = frames;
+    if (self.checkpointer) {
+        self.checkpointer->noteLogFrames(frames);
+    }
+    return SQLITE_OK;
 }
 
 bool SqliteStore::execute(const char* sql) {
@@ -176,6 +188,17 @@ Outcome SqliteStore::setUp(const std::string& path) {
                                     sqlite3_errmsg(db));
         }
     }
+    if (path != ":memory:") {
+        // Checkpoints move to their own thread; this hook replaces the
+        // automatic ones that would run inside a commit.
+        checkpointer = std::make_unique<Checkpointer>(path);
+        if (checkpointer->start()) {
+            sqlite3_wal_hook(db, &SqliteStore::onLogWritten, this);
+        } else {
+            checkpointer.reset();
+        }
+    }
+
     SqliteStatement last;
     if (!last.prepare(db, "SELECT COALESCE(MAX(changed), 0) FROM matches") ||
         last.step() != SQLITE_ROW) {
@@ -214,6 +237,11 @@ Outcome SqliteStore::commitBatch() {
         std::string message = std::string(sqlite3_errstr(rc)) + ": " + sqlite3_errmsg(db);
         Log::line("database commit failed: " + message);
         return Outcome::failure(message);
+    }
+    if (logFrames > kCatchUpFrames) {
+        // What is left is what the background checkpoint has not reached yet.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        logFrames = 0;
     }
     return succeeded();
 }

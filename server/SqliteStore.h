@@ -4,6 +4,7 @@
 // commitBatch returns, what it committed survives a power loss. The layout
 // is created and upgraded on open.
 
+#include "Checkpointer.h"
 #include "Store.h"
 
 #include <memory>
@@ -54,8 +55,17 @@ private:
     // Records a failed step of the current request; true when `rc` is fine.
     bool check(int rc, int expected);
 
+    // The log only restarts from its beginning when a checkpoint has caught
+    // up between two commits; past this many pages the writer catches up
+    // itself, so the log cannot grow without end under steady load.
+    static constexpr int kCatchUpFrames = 4096;
+
+    static int onLogWritten(void* store, sqlite3* db, const char* name, int frames);
+
     sqlite3* db = nullptr;
     std::unique_ptr<Statements> statements;
+    std::unique_ptr<Checkpointer> checkpointer;
+    int logFrames = 0;
     int schemaVersion = 0;
     int64_t lastChange = 0;
     bool requestFailed = false;

@@ -1,0 +1,170 @@
+// The practice bot against the real server and the real dictionary: it
+// keeps an automatic match open, moves first in it, and answers every turn
+// of its opponent with a word the server accepts.
+
+#include "PracticeBot.h"
+
+#include "server/GameServer.h"
+
+#include "ClientRequests.h"
+#include "TempDir.h"
+#include "TestSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using client::parse;
+using rapidjson::Document;
+
+class PracticeBotTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ServerSettings settings;
+        settings.databasePath = dir.file("server.sqlite3");
+        settings.wordsDirectory = std::string(GLYPHMOOR_RESOURCE_DIR) + "/words";
+        settings.transport.port = 0;
+        auto started = GameServer::start(settings);
+        ASSERT_TRUE(started) << started.getError();
+        server = std::move(*started);
+        auto loaded = WordList::load(settings.wordsDirectory);
+        ASSERT_TRUE(loaded);
+        words = std::move(*loaded);
+        finder = std::make_unique<WordFinder>(words);
+    }
+
+    std::unique_ptr<PracticeBot> startBot() {
+        PracticeSettings practice;
+        practice.port = server->getPort();
+        practice.identityPath = dir.file("bot/identity.json");
+        practice.thinkTime = std::chrono::milliseconds(20);
+        practice.createSpacing = std::chrono::milliseconds(20);
+        auto bot = std::make_unique<PracticeBot>(practice, *finder, loop);
+        bot->start();
+        for (int i = 0; i < 500 && bot->getUserId().empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return bot;
+    }
+
+    // The match as the server has it, seen by the human.
+    Document waitForTurn(TestSocket& socket, const std::string& user, const std::string& matchId,
+                         size_t turns) {
+        for (int i = 0; i < 100; ++i) {
+            Document list = socket.request(client::getMatches(nextId, user), nextId);
+            ++nextId;
+            for (auto& match : list["matches"].GetArray()) {
+                if (match["match_id"].GetString() != matchId) {
+                    continue;
+                }
+                size_t count = 0;
+                for (auto& player : match["match_data"]["played_words"].GetObject()) {
+                    count += player.value.Size();
+                }
+                if (count >= turns) {
+                    Document found;
+                    found.CopyFrom(match, found.GetAllocator());
+                    return found;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return Document();
+    }
+
+    TempDir dir;
+    std::unique_ptr<GameServer> server;
+    WordList words = WordList::fromWords({});
+    std::unique_ptr<WordFinder> finder;
+    BotLoop loop;
+    int nextId = 2;
+};
+
+TEST_F(PracticeBotTest, LonePlayerFindsTheBotAndItAnswersEveryTurn) {
+    loop.start(1);
+    auto bot = startBot();
+    std::string botId = bot->getUserId();
+    ASSERT_FALSE(botId.empty());
+
+    auto socket = TestSocket::connect(server->getPort(), "human-key");
+    Document login = socket->request(client::loginNew(nextId, "Human"), nextId);
+    ++nextId;
+    std::string human = login["user"]["user_id"].GetString();
+
+    // The bot's open match is waiting; joining it pairs the human with the bot.
+    Document joined;
+    for (int i = 0; i < 100; ++i) {
+        joined =
+            socket->request(client::createAuto(nextId, human, "ABCDEFGHIJKLMNOPQRSTUVWXY"), nextId);
+        ++nextId;
+        if (joined["match"]["players"].Size() == 2) {
+            break;
+        }
+        // Too early: the bot had not opened one yet. Leave ours and retry.
+        socket->request(client::leave(nextId, human, joined["match"]), nextId);
+        ++nextId;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(joined["match"]["players"].Size(), 2u);
+    EXPECT_EQ(joined["match"]["players"][0]["user_id"].GetString(), botId);
+    std::string matchId = joined["match"]["match_id"].GetString();
+
+    // The bot moves first, then answers each pass of the human with a word.
+    size_t turns = 1;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        auto asked = std::chrono::steady_clock::now();
+        Document match = waitForTurn(*socket, human, matchId, turns);
+        ASSERT_TRUE(match.IsObject()) << "the bot did not move";
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+        EXPECT_EQ(match["match_data"]["last_player"].GetString(), botId);
+        const auto& botWords = match["match_data"]["played_words"][botId.c_str()];
+        EXPECT_FALSE(std::string(botWords[botWords.Size() - 1]["word"].GetString()).empty());
+        if (std::string(match["state"].GetString()) == "finished") {
+            break;
+        }
+        Document reply = socket->request(
+            client::submit(nextId, human, client::playTurn(match, human, "", {})), nextId);
+        ++nextId;
+        ASSERT_STREQ(reply["status"].GetString(), "ok") << reply["msg"].GetString();
+        turns += 2;
+    }
+
+    // With its match taken, the bot opens another one.
+    std::string other;
+    for (int i = 0; i < 200 && other.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Document next =
+            socket->request(client::createAuto(nextId, human, "ABCDEFGHIJKLMNOPQRSTUVWXY"), nextId);
+        ++nextId;
+        if (next["match"]["players"].Size() == 2) {
+            other = next["match"]["match_id"].GetString();
+        } else {
+            socket->request(client::leave(nextId, human, next["match"]), nextId);
+            ++nextId;
+        }
+    }
+    EXPECT_FALSE(other.empty());
+    EXPECT_NE(other, matchId);
+    bot->stop();
+    loop.stop();
+}
+
+TEST_F(PracticeBotTest, KeepsItsIdentityAcrossRestarts) {
+    loop.start(1);
+    std::string first;
+    {
+        auto bot = startBot();
+        first = bot->getUserId();
+        bot->stop();
+    }
+    auto bot = startBot();
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(bot->getUserId(), first);
+    bot->stop();
+    loop.stop();
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+// The command line of glyphmoor-bot.
+
+#include "LoadRunner.h"
+#include "PracticeBot.h"
+
+#include "server/Expected.h"
+
+#include <string>
+
+struct BotOptions {
+    enum class Mode { kPractice, kLoad } mode = Mode::kPractice;
+    PracticeSettings practice;
+    LoadSettings load;
+    std::string wordsDirectory;
+    bool showHelp = false;
+
+    static Expected<BotOptions> parse(int argc, const char* const* argv);
+    static std::string getUsage();
+};

@@ -1,0 +1,227 @@
+#include "BotRequests.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+const char kLetterTable[] =
+    "AAAAAAAACCCCBBEEEEEEEEEEEDDDGGGFIIIIIIIIIHHKMMMLLLLLOOOOOOONNNNNNNPPPSSSSSSSSSSRRRRRRRUUUTTTTT"
+    "TTWVYY";
+
+void string(Writer& w, const std::string& s) {
+    w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+}
+
+void user(Writer& w, const std::string& id, const std::string& nickname) {
+    w.Key("user");
+    w.StartObject();
+    if (!id.empty()) {
+        w.Key("user_id");
+        string(w, id);
+    }
+    w.Key("user_data");
+    w.StartObject();
+    if (!nickname.empty()) {
+        w.Key("nickname");
+        string(w, nickname);
+    }
+    w.EndObject();
+    w.EndObject();
+}
+
+class Message {
+public:
+    explicit Message(const char* type) : writer(buffer) {
+        writer.StartObject();
+        writer.Key("type");
+        writer.String(type);
+    }
+    Writer& get() { return writer; }
+    std::string finish(int64_t msgId) {
+        writer.Key("msg_id");
+        writer.Int64(msgId);
+        writer.EndObject();
+        return std::string(buffer.GetString(), buffer.GetSize());
+    }
+
+private:
+    rapidjson::StringBuffer buffer;
+    Writer writer;
+};
+
+void entry(Writer& w, const std::string& word, const std::vector<int>& tiles) {
+    w.StartObject();
+    w.Key("word");
+    string(w, word);
+    w.Key("index");
+    w.StartArray();
+    for (int tile : tiles) {
+        w.Int(tile);
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
+} // namespace
+
+std::string BotRequests::loginNew(int64_t msgId, const std::string& nickname) {
+    Message m("user_login");
+    user(m.get(), "", nickname);
+    return m.finish(msgId);
+}
+
+std::string BotRequests::loginAs(int64_t msgId, const std::string& userId,
+                                 const std::string& nickname) {
+    Message m("user_login");
+    user(m.get(), userId, nickname);
+    return m.finish(msgId);
+}
+
+std::string BotRequests::createAuto(int64_t msgId, const std::string& userId,
+                                    const std::string& letters) {
+    Message m("create_match");
+    Writer& w = m.get();
+    user(w, userId, "");
+    w.Key("match");
+    w.StartObject();
+    w.Key("match_data");
+    w.StartObject();
+    w.Key("letters");
+    string(w, letters);
+    w.Key("letter_stats");
+    w.StartArray();
+    for (int i = 0; i < rules::kTileCount; ++i) {
+        w.Int(0);
+    }
+    w.EndArray();
+    w.EndObject();
+    w.EndObject();
+    w.Key("max_players");
+    w.Int(2);
+    w.Key("opponent_user_id");
+    w.StartArray();
+    w.EndArray();
+    w.Key("create_method");
+    w.String("auto");
+    w.Key("game");
+    w.String("quillstead");
+    return m.finish(msgId);
+}
+
+std::string BotRequests::getMatches(int64_t msgId, const std::string& userId) {
+    Message m("get_matches");
+    m.get().Key("game");
+    m.get().String("quillstead");
+    user(m.get(), userId, "");
+    return m.finish(msgId);
+}
+
+std::string BotRequests::leave(int64_t msgId, const std::string& userId,
+                               const std::string& matchId) {
+    Message m("leave_match");
+    Writer& w = m.get();
+    w.Key("game");
+    w.String("quillstead");
+    user(w, userId, "");
+    w.Key("match");
+    w.StartObject();
+    w.Key("match_id");
+    string(w, matchId);
+    w.EndObject();
+    return m.finish(msgId);
+}
+
+std::string BotRequests::pushResponse(int64_t msgId, const std::string& userId,
+                                      const std::string& pushId) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    w.Key("push_id");
+    string(w, pushId);
+    w.Key("type");
+    w.String("push_response");
+    user(w, userId, "");
+    w.Key("msg_id");
+    w.Int64(msgId);
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string BotRequests::submit(int64_t msgId, const std::string& userId, const ClientMatch& match,
+                                const std::string& word, const std::vector<int>& tiles) {
+    std::array<int, rules::kTileCount> states = match.getStatesFor(userId);
+    rules::applyWord(states, tiles);
+    if (match.getSeatOf(userId) == 1) {
+        rules::swapSides(states);
+    }
+
+    Message m("submit_match");
+    Writer& w = m.get();
+    w.Key("game");
+    w.String("quillstead");
+    user(w, userId, "");
+    w.Key("match");
+    w.StartObject();
+    w.Key("match_id");
+    string(w, match.id);
+    w.Key("players");
+    w.StartArray();
+    for (size_t i = 0; i < match.players.size(); ++i) {
+        w.StartObject();
+        w.Key("user_id");
+        string(w, match.players[i]);
+        w.Key("user_data");
+        w.StartObject();
+        w.Key("nickname");
+        string(w, match.nicknames[i]);
+        w.EndObject();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("match_data");
+    w.StartObject();
+    w.Key("letters");
+    string(w, match.letters);
+    w.Key("letter_stats");
+    w.StartArray();
+    for (int state : states) {
+        w.Int(state);
+    }
+    w.EndArray();
+    w.Key("played_words");
+    w.StartObject();
+    for (size_t seat = 0; seat < match.players.size(); ++seat) {
+        bool mine = match.players[seat] == userId;
+        if (match.played[seat].empty() && !mine) {
+            continue;
+        }
+        w.Key(match.players[seat].data(),
+              static_cast<rapidjson::SizeType>(match.players[seat].size()));
+        w.StartArray();
+        for (const ClientEntry& e : match.played[seat]) {
+            entry(w, e.word, e.tiles);
+        }
+        if (mine) {
+            entry(w, word, tiles);
+        }
+        w.EndArray();
+    }
+    w.EndObject();
+    w.Key("last_player");
+    string(w, userId);
+    w.EndObject();
+    w.EndObject();
+    return m.finish(msgId);
+}
+
+std::string BotRequests::randomLetters(std::mt19937& random) {
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::string letters;
+    for (int i = 0; i < rules::kTileCount; ++i) {
+        letters += kLetterTable[pick(random)];
+    }
+    return letters;
+}

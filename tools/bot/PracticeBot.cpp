@@ -1,0 +1,318 @@
+#include "PracticeBot.h"
+
+#include "BotLog.h"
+#include "BotRequests.h"
+
+#include "server/RandomId.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr std::chrono::milliseconds kMaxBackoff{10000};
+
+std::string memberString(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject() || !object.HasMember(name) || !object[name].IsString()) {
+        return {};
+    }
+    return object[name].GetString();
+}
+
+} // namespace
+
+PracticeBot::PracticeBot(const PracticeSettings& settings, const WordFinder& finder, BotLoop& loop)
+    : settings(settings), finder(finder), loop(loop), random(std::random_device{}()) {}
+
+PracticeBot::~PracticeBot() {
+    stop();
+}
+
+void PracticeBot::start() {
+    loadIdentity();
+    loop.after(std::chrono::milliseconds(0), [this] { connect(); });
+}
+
+void PracticeBot::stop() {
+    stopping = true;
+    if (connection) {
+        connection->close();
+    }
+}
+
+std::string PracticeBot::getUserId() {
+    std::lock_guard lock(idMutex);
+    return publishedId;
+}
+
+void PracticeBot::loadIdentity() {
+    std::ifstream file(settings.identityPath);
+    if (file) {
+        std::stringstream text;
+        text << file.rdbuf();
+        rapidjson::Document identity;
+        identity.Parse(text.str().c_str());
+        userId = memberString(identity, "user_id");
+        key = memberString(identity, "key");
+    }
+    if (key.empty()) {
+        key = makeRandomId() + makeRandomId();
+        userId.clear();
+    }
+}
+
+void PracticeBot::saveIdentity() {
+    if (settings.identityPath.empty()) {
+        return;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("user_id");
+    writer.String(userId.c_str());
+    writer.Key("key");
+    writer.String(key.c_str());
+    writer.EndObject();
+
+    // The key speaks for the bot: readable by its owner only, and replaced
+    // whole so a crash never leaves half a file.
+    std::filesystem::path path(settings.identityPath);
+    std::error_code error;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), error);
+    }
+    std::string temporary = settings.identityPath + ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        botLog("cannot save the practice identity in " + settings.identityPath);
+        return;
+    }
+    bool written =
+        ::write(fd, buffer.GetString(), buffer.GetSize()) == static_cast<ssize_t>(buffer.GetSize());
+    written = ::fsync(fd) == 0 && written;
+    ::close(fd);
+    if (!written || std::rename(temporary.c_str(), settings.identityPath.c_str()) != 0) {
+        botLog("cannot save the practice identity in " + settings.identityPath);
+    }
+}
+
+void PracticeBot::connect() {
+    if (stopping) {
+        return;
+    }
+    BotConnection::Handlers handlers;
+    handlers.onOpen = [this] { onOpen(); };
+    handlers.onMessage = [this](std::string text) { onMessage(text); };
+    handlers.onClose = [this](const std::string& reason) { onClose(reason); };
+    connection = BotConnection::open(loop, settings.host, settings.port, key, std::move(handlers));
+}
+
+void PracticeBot::send(const std::string& text) {
+    if (connection) {
+        connection->send(text);
+    }
+}
+
+void PracticeBot::onOpen() {
+    loginId = nextMessageId();
+    send(userId.empty() ? BotRequests::loginNew(loginId, settings.nickname)
+                        : BotRequests::loginAs(loginId, userId, settings.nickname));
+}
+
+void PracticeBot::onClose(const std::string& reason) {
+    bool wasLoggedIn = loggedIn;
+    loggedIn = false;
+    createId = 0;
+    scheduled.clear();
+    connection.reset();
+    if (stopping) {
+        return;
+    }
+    if (wasLoggedIn) {
+        botLog("connection lost (" + reason + "); reconnecting");
+    }
+    loop.after(backoff, [this] { connect(); });
+    backoff = std::min(backoff * 2, kMaxBackoff);
+}
+
+void PracticeBot::onMessage(const std::string& text) {
+    rapidjson::Document message;
+    message.Parse(text.c_str(), text.size());
+    if (!message.IsObject() || !message.HasMember("msg_id") || !message["msg_id"].IsInt64()) {
+        return;
+    }
+    if (message["msg_id"].GetInt64() < 0) {
+        onPush(message);
+    } else {
+        onReply(message);
+    }
+}
+
+void PracticeBot::onReply(const rapidjson::Document& reply) {
+    std::string type = memberString(reply, "type");
+    bool ok = memberString(reply, "status") == "ok";
+    int64_t msgId = reply["msg_id"].GetInt64();
+    std::optional<ClientMatch> match;
+    if (reply.HasMember("match")) {
+        match = ClientMatch::fromJson(reply["match"]);
+    }
+
+    if (type == "user_login" && msgId == loginId) {
+        if (!ok) {
+            std::string msg = memberString(reply, "msg");
+            botLog("login refused: " + msg);
+            if (msg == "Unknown user") {
+                userId.clear(); // the server lost us: start as a new player
+                onOpen();
+            }
+            return;
+        }
+        userId = memberString(reply["user"], "user_id");
+        {
+            std::lock_guard lock(idMutex);
+            publishedId = userId;
+        }
+        saveIdentity();
+        loggedIn = true;
+        backoff = std::chrono::milliseconds(500);
+        botLog("logged in as " + settings.nickname);
+        send(BotRequests::getMatches(nextMessageId(), userId));
+        // Turns that went unanswered go out again; the server applies them once.
+        std::map<int64_t, PendingTurn> resend;
+        resend.swap(pendingTurns);
+        for (auto& [oldId, turn] : resend) {
+            sendTurn(nextMessageId(), turn);
+        }
+    } else if (type == "get_matches" && ok && reply.HasMember("matches") &&
+               reply["matches"].IsArray()) {
+        for (const auto& value : reply["matches"].GetArray()) {
+            if (std::optional<ClientMatch> listed = ClientMatch::fromJson(value)) {
+                takeMatch(*listed);
+            }
+        }
+        keepOneMatchOpen();
+    } else if (type == "create_match" && msgId == createId) {
+        createId = 0;
+        if (ok && match) {
+            takeMatch(*match);
+        }
+        keepOneMatchOpen();
+    } else if (type == "submit_match") {
+        auto pending = pendingTurns.find(msgId);
+        if (pending == pendingTurns.end()) {
+            return;
+        }
+        pendingTurns.erase(pending);
+        if (ok && match) {
+            takeMatch(*match);
+        } else if (!ok) {
+            botLog("turn refused: " + memberString(reply, "msg"));
+            send(BotRequests::getMatches(nextMessageId(), userId));
+        }
+    }
+}
+
+void PracticeBot::onPush(const rapidjson::Document& push) {
+    std::string type = memberString(push, "type");
+    std::string pushId = memberString(push, "push_id");
+    if (!pushId.empty() && loggedIn) {
+        send(BotRequests::pushResponse(nextMessageId(), userId, pushId));
+    }
+    if (!push.HasMember("match")) {
+        return;
+    }
+    std::optional<ClientMatch> match = ClientMatch::fromJson(push["match"]);
+    if (!match) {
+        return;
+    }
+    if (type == "leave_match") {
+        matches.erase(match->id);
+        send(BotRequests::leave(nextMessageId(), userId, match->id));
+        return;
+    }
+    takeMatch(*match);
+    if (type == "join_match") {
+        keepOneMatchOpen();
+    }
+}
+
+void PracticeBot::takeMatch(const ClientMatch& match) {
+    if (match.getSeatOf(userId) < 0) {
+        return;
+    }
+    if (match.isOver()) {
+        // Nothing more to play: take it off the bot's list.
+        matches.erase(match.id);
+        send(BotRequests::leave(nextMessageId(), userId, match.id));
+        return;
+    }
+    matches[match.id] = match;
+    if (match.isTurnOf(userId)) {
+        schedule(match.id);
+    }
+}
+
+void PracticeBot::keepOneMatchOpen() {
+    if (!loggedIn || createId != 0 || matches.size() >= settings.maxMatches) {
+        return;
+    }
+    for (const auto& [id, match] : matches) {
+        if (match.players.size() == 1 && match.players[0] == userId) {
+            return; // one is open already
+        }
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastCreate < settings.createSpacing) {
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(settings.createSpacing -
+                                                                          (now - lastCreate));
+        loop.after(wait, [this] { keepOneMatchOpen(); });
+        return;
+    }
+    lastCreate = now;
+    createId = nextMessageId();
+    send(BotRequests::createAuto(createId, userId, BotRequests::randomLetters(random)));
+}
+
+void PracticeBot::schedule(const std::string& matchId) {
+    if (scheduled[matchId]) {
+        return;
+    }
+    for (const auto& [id, turn] : pendingTurns) {
+        if (turn.matchId == matchId) {
+            return; // already played, waiting for the answer
+        }
+    }
+    scheduled[matchId] = true;
+    loop.after(settings.thinkTime, [this, matchId] {
+        scheduled.erase(matchId);
+        play(matchId);
+    });
+}
+
+void PracticeBot::play(const std::string& matchId) {
+    auto it = matches.find(matchId);
+    if (!loggedIn || it == matches.end() || !it->second.isTurnOf(userId)) {
+        return;
+    }
+    const ClientMatch& match = it->second;
+    std::vector<std::string> candidates = finder.findSpellable(match.letters);
+    BotMove move = finder.chooseMove(match.letters, match.getStatesFor(userId), candidates,
+                                     match.getPlayedWords(), 0, random);
+    PendingTurn turn{matchId, move.word, move.tiles, match};
+    int64_t msgId = nextMessageId();
+    pendingTurns[msgId] = turn;
+    sendTurn(msgId, turn);
+}
+
+void PracticeBot::sendTurn(int64_t msgId, const PendingTurn& turn) {
+    pendingTurns[msgId] = turn;
+    send(BotRequests::submit(msgId, userId, turn.match, turn.word, turn.tiles));
+}
