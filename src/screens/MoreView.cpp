@@ -1,0 +1,158 @@
+#include "screens/MoreView.h"
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "host/Host.h"
+#include "model/GameUser.h"
+#include "net/GameDataCenter.h"
+#include "screens/AboutView.h"
+#include "screens/ScreenButtons.h"
+#include "ui/NicknamePanel.h"
+#include "ui/UFOView.h"
+
+MoreView* MoreView::create() {
+    return createAutoreleased<MoreView>();
+}
+
+MoreView::~MoreView() = default;
+
+bool MoreView::init() {
+    if (!initWithColor(Color4B{224, 224, 224, 255})) {
+        return false;
+    }
+    isShowingHelp = false;
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+
+    if (Sprite* header = Sprite::createWithSpriteFrameName("more_head.png")) {
+        header->setContentSize(Size{180, 52});
+        header->setPosition(Point{w / 2, h - 60});
+        addChild(header);
+    }
+
+    backButton = createPictureButton("back_btn.png", Size{100, 100},
+                                     [this](Ref* sender) { backBtnPressed(sender); });
+    backButton->setPosition(Point{50, h - 50});
+    addChild(backButton);
+
+    howToPlayButton = addRow("How To Play", h - 200, &MoreView::helpBtnPress);
+    shareButton = addRow("Share", h - 350, &MoreView::shareBtnPress);
+    aboutButton = addRow("About", h - 500, &MoreView::aboutBtnPress);
+    changeNicknameButton = addRow("Change nickname", h - 650, &MoreView::modifyUserNameBtnPress);
+    return true;
+}
+
+ControlButton* MoreView::addRow(const char* title, float y, void (MoreView::*handler)(Ref*)) {
+    const float w = Director::getInstance()->getVisibleSize().width;
+    Label* label =
+        Label::create(title, "androgynetb.ttf", 48, Size{w - 100, 0}, TextHAlignment::Left);
+    ControlButton* row =
+        createTitleButton(label, Size{w - 100, 80}, Color3B{85, 85, 85},
+                          [this, handler](Ref* sender) { (this->*handler)(sender); });
+    row->setPosition(Point{400, y});
+    addChild(row);
+
+    if (Sprite* arrow = Sprite::createWithSpriteFrameName("more_sub_btn.png")) {
+        arrow->setContentSize(Size{80, 17});
+        arrow->setPosition(Point{w - 130, y});
+        addChild(arrow);
+    }
+    return row;
+}
+
+Scene* MoreView::getScene() {
+    Scene* scene = Scene::create();
+    scene->addChild(this);
+    return scene;
+}
+
+void MoreView::onEnter() {
+    ColorLayer::onEnter();
+    GameDataCenter::sharedGameDataCenter()->showAds(true);
+    setKeypadEnabled(true);
+}
+
+void MoreView::onExit() {
+    ColorLayer::onExit();
+    setKeypadEnabled(false);
+}
+
+void MoreView::setTouchEnabled(bool enabled) {
+    for (ControlButton* row : {howToPlayButton, shareButton, aboutButton, changeNicknameButton}) {
+        row->setEnabled(enabled);
+    }
+}
+
+void MoreView::helpBtnPress(Ref*) {
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    center->tracvEvent("help_view", "");
+    center->showHelpView();
+    isShowingHelp = true;
+}
+
+void MoreView::shareBtnPress(Ref*) {
+    GameDataCenter::sharedGameDataCenter()->tracvEvent("share", "");
+    Host::share();
+}
+
+void MoreView::aboutBtnPress(Ref*) {
+    GameDataCenter::sharedGameDataCenter()->tracvEvent("about", "");
+    if (AboutView* about = AboutView::create()) {
+        Director::getInstance()->pushScene(about->getScene());
+    }
+}
+
+void MoreView::modifyUserNameBtnPress(Ref*) {
+    setTouchEnabled(false);
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    center->tracvEvent("modify_user_name", "");
+    std::string placeholder;
+    if (GameUser* user = center->getCurrentUser(); user && user->getUserName()) {
+        placeholder = user->getUserName()->getText();
+    }
+    nickNameField = NicknamePanel::show(this, {kNicknamePanelTag, "Write An New Nickname!",
+                                               placeholder, [this] { submitUserName(); }});
+}
+
+void MoreView::submitUserName() {
+    setTouchEnabled(true);
+    const std::string name = NicknamePanel::close(this, kNicknamePanelTag, nickNameField);
+    nickNameField = nullptr;
+    if (name.empty()) {
+        showFloatingMessage(this, "Your nickname has not changed");
+        return;
+    }
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    // Signed out (the socket closed), there is nobody to rename: say so
+    // rather than drop the name without a word.
+    if (!center->getCurrentUser()) {
+        showFloatingMessage(this, "Connect to server error");
+        return;
+    }
+    center->modifyUserName(String::create(name));
+}
+
+bool MoreView::dismissHelp() {
+    if (!isShowingHelp) {
+        return false;
+    }
+    GameDataCenter::sharedGameDataCenter()->dismissHelpView();
+    isShowingHelp = false;
+    return true;
+}
+
+void MoreView::backBtnPressed(Ref*) {
+    if (dismissHelp()) {
+        return;
+    }
+    Director::getInstance()->popSceneWithTransition(0.3f);
+    GameDataCenter::sharedGameDataCenter()->showAds(false);
+}
+
+void MoreView::keyBackClicked() {
+    if (!dismissHelp()) {
+        Director::getInstance()->popSceneWithTransition(0.3f);
+    }
+}

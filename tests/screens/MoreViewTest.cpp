@@ -1,0 +1,249 @@
+#include "SecondaryScreenFixture.h"
+
+#include "engine/InputMethod.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "screens/AboutView.h"
+#include "screens/MoreView.h"
+
+#include <functional>
+
+namespace {
+
+class MoreViewTest : public SecondaryScreenFixture {
+protected:
+    MoreView* open() {
+        MoreView* view = MoreView::create();
+        push(view->getScene());
+        return view;
+    }
+    static Scene* runningScene() { return Director::getInstance()->getRunningScene(); }
+    // The screen on top of the running scene.
+    template <class T> static T* shown() {
+        Scene* scene = runningScene();
+        return scene && !scene->getChildren().empty()
+                   ? dynamic_cast<T*>(scene->getChildren().front().get())
+                   : nullptr;
+    }
+};
+
+TEST_F(MoreViewTest, LaysOutTheHeaderTheBackButtonAndFourRowsWithArrows) {
+    MoreView* view = open();
+    EXPECT_EQ(view->getColor4B(), (Color4B{224, 224, 224, 255}));
+    const auto& children = view->getChildren();
+    // Header, back button, then each row followed by its arrow.
+    ASSERT_EQ(children.size(), 10u);
+    EXPECT_EQ(children[0]->getPosition(), (Point{360, 1220}));
+    EXPECT_EQ(children[0]->getContentSize(), (Size{180, 52}));
+    EXPECT_EQ(children[1].get(), view->getBackButton());
+    EXPECT_EQ(view->getBackButton()->getPosition(), (Point{50, 1230}));
+    EXPECT_EQ(view->getBackButton()->getContentSize(), (Size{100, 100}));
+
+    struct Row {
+        ControlButton* button;
+        const char* title;
+        float y;
+    };
+    const Row rows[] = {{view->getHowToPlayButton(), "How To Play", 1080},
+                        {view->getShareButton(), "Share", 930},
+                        {view->getAboutButton(), "About", 780},
+                        {view->getChangeNicknameButton(), "Change nickname", 630}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rows[i].title);
+        ControlButton* button = rows[i].button;
+        EXPECT_EQ(children[2 + 2 * i].get(), button);
+        EXPECT_EQ(button->getPosition(), (Point{400, rows[i].y}));
+        EXPECT_EQ(button->getContentSize(), (Size{620, 80}));
+        EXPECT_EQ(button->getTitleForState(ControlState::Normal), rows[i].title);
+        EXPECT_EQ(button->getTitleColorForState(ControlState::Normal), (Color3B{85, 85, 85}));
+        Label* title = button->getTitleLabel();
+        EXPECT_EQ(title->getFontName(), "androgynetb.ttf");
+        EXPECT_EQ(title->getFontSize(), 48);
+        EXPECT_EQ(title->getHorizontalAlignment(), TextHAlignment::Left);
+        EXPECT_EQ(title->getDimensions().width, 620);
+        Node* arrow = children[3 + 2 * i].get();
+        EXPECT_EQ(arrow->getPosition(), (Point{590, rows[i].y}));
+        EXPECT_EQ(arrow->getContentSize(), (Size{80, 17}));
+    }
+}
+
+TEST_F(MoreViewTest, EnteringShowsTheAds) {
+    open();
+    EXPECT_EQ(adStates(), std::vector<std::string>{"true"});
+}
+
+// Each row's event, and what the row then asks of the host or shows.
+struct RowCase {
+    const char* name;
+    std::function<ControlButton*(MoreView*)> row;
+    const char* event;
+    const char* hostCall; // null when the row calls no host method
+};
+
+class MoreViewRowTest : public MoreViewTest, public testing::WithParamInterface<RowCase> {};
+
+TEST_P(MoreViewRowTest, RecordsItsEventAndDoesItsWork) {
+    MoreView* view = open();
+    host.clearCalls();
+    tapNode(GetParam().row(view));
+    EXPECT_EQ(events(), std::vector<std::string>{GetParam().event});
+    if (GetParam().hostCall) {
+        EXPECT_EQ(host.callsNamed(GetParam().hostCall).size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MoreViewRowTest,
+    testing::Values(
+        RowCase{"Help", [](MoreView* v) { return v->getHowToPlayButton(); }, "help_view;",
+                "showHelpView"},
+        RowCase{"Share", [](MoreView* v) { return v->getShareButton(); }, "share;", "share"},
+        RowCase{"About", [](MoreView* v) { return v->getAboutButton(); }, "about;", nullptr},
+        RowCase{"Nickname", [](MoreView* v) { return v->getChangeNicknameButton(); },
+                "modify_user_name;", nullptr}),
+    [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
+
+TEST_F(MoreViewTest, ShareAndHelpWithoutTheHostMethodsLeaveTheScreenAsItWas) {
+    host.removeMethod("share");
+    host.removeMethod("showHelpView");
+    host.removeMethod("dismissHelpView");
+    MoreView* view = open();
+    tapNode(view->getShareButton());
+    tapNode(view->getHowToPlayButton());
+    EXPECT_EQ(events(), (std::vector<std::string>{"share;", "help_view;"}));
+    EXPECT_EQ(shown<MoreView>(), view);
+    // The overlay counts as open all the same: the first back closes it.
+    pressBackKey();
+    EXPECT_EQ(shown<MoreView>(), view);
+    pressBackKey();
+    EXPECT_TRUE(backAtBottom());
+}
+
+// With the help overlay up, the first back only closes it; the second leaves.
+class MoreViewHelpBackTest : public MoreViewTest, public testing::WithParamInterface<bool> {
+protected:
+    void pressBack(MoreView* view) {
+        if (GetParam()) {
+            pressBackKey();
+        } else {
+            tapNode(view->getBackButton());
+        }
+    }
+};
+
+TEST_P(MoreViewHelpBackTest, FirstBackClosesTheHelpSecondLeaves) {
+    MoreView* view = open();
+    RefPtr<MoreView> keep(view);
+    tapNode(view->getHowToPlayButton());
+    EXPECT_TRUE(view->getIsShowingHelp());
+    host.clearCalls();
+
+    pressBack(view);
+    EXPECT_EQ(host.callsNamed("dismissHelpView").size(), 1u);
+    EXPECT_FALSE(view->getIsShowingHelp());
+    EXPECT_EQ(shown<MoreView>(), view);
+    EXPECT_TRUE(adStates().empty());
+
+    pressBack(view);
+    EXPECT_EQ(host.callsNamed("dismissHelpView").size(), 1u);
+    EXPECT_TRUE(Director::getInstance()->isInTransition());
+    // Only the button takes the ads away; the key leaves them.
+    EXPECT_EQ(adStates(),
+              GetParam() ? std::vector<std::string>{} : std::vector<std::string>{"false"});
+    EXPECT_TRUE(backAtBottom());
+    EXPECT_FALSE(Director::getInstance()->getKeypadDispatcher()->keyBack());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MoreViewHelpBackTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Key" : "Button";
+                         });
+
+TEST_F(MoreViewTest, TypedNicknameIsSentAndStored) {
+    signIn("me", "Ann");
+    MoreView* view = open();
+    tapNode(view->getChangeNicknameButton());
+    TextField* field = view->getNickNameField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getPlaceholder(), "Ann");
+    EXPECT_TRUE(field->isAttachedWithIME());
+    EXPECT_NE(view->getChildByTag(MoreView::kNicknamePanelTag), nullptr);
+
+    Director::getInstance()->getInputMethod()->insertText("Zed");
+    view->submitUserName();
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_NE(sent()[0].find(R"("type":"change_profile")"), std::string::npos);
+    EXPECT_NE(sent()[0].find(R"("user_id":"me","user_data":{"nickname":"Zed"})"), std::string::npos)
+        << sent()[0];
+    EXPECT_EQ(center->getCurrentUser()->getUserName()->getText(), "Zed");
+    EXPECT_EQ(view->getChildByTag(MoreView::kNicknamePanelTag), nullptr);
+    EXPECT_EQ(view->getNickNameField(), nullptr);
+    EXPECT_TRUE(floatingMessages(view).empty());
+    EXPECT_TRUE(view->getHowToPlayButton()->isEnabled());
+}
+
+TEST_F(MoreViewTest, OkOnTheUntouchedPanelSaysTheNameHasNotChanged) {
+    signIn("me", "Ann");
+    MoreView* view = open();
+    tapNode(view->getChangeNicknameButton());
+    // "Ok" pressed on screen: the panel's card is centred at (360, 853.33),
+    // its button 480 below the card's top.
+    tap(Point{360, 853.333f + 320 - 480});
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(view->getChildByTag(MoreView::kNicknamePanelTag), nullptr);
+    EXPECT_EQ(floatingMessages(view), std::vector<std::string>{"Your nickname has not changed"});
+    EXPECT_EQ(center->getCurrentUser()->getUserName()->getText(), "Ann");
+    // The rows work again.
+    tapNode(view->getShareButton());
+    EXPECT_EQ(events().back(), "share;");
+}
+
+TEST_F(MoreViewTest, SignedOutTheTypedNameIsNotDroppedSilently) {
+    MoreView* view = open();
+    tapNode(view->getChangeNicknameButton());
+    EXPECT_EQ(view->getNickNameField()->getPlaceholder(), "");
+    Director::getInstance()->getInputMethod()->insertText("Zed");
+    view->submitUserName();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(floatingMessages(view), std::vector<std::string>{"Connect to server error"});
+}
+
+TEST_F(MoreViewTest, WhileThePanelIsOpenTheRowsAreStillButBackLeaves) {
+    signIn();
+    MoreView* view = open();
+    tapNode(view->getChangeNicknameButton());
+    host.clearCalls();
+    for (ControlButton* row : {view->getHowToPlayButton(), view->getShareButton(),
+                               view->getAboutButton(), view->getChangeNicknameButton()}) {
+        tapNode(row);
+        EXPECT_FALSE(row->isEnabled());
+    }
+    EXPECT_TRUE(events().empty());
+    EXPECT_TRUE(host.callsNamed("showHelpView").empty());
+    EXPECT_EQ(shown<MoreView>(), view);
+
+    tapNode(view->getBackButton());
+    EXPECT_TRUE(backAtBottom());
+    // The panel went with the screen, keyboard included.
+    EXPECT_EQ(Director::getInstance()->getInputMethod()->getAttachedField(), nullptr);
+}
+
+TEST_F(MoreViewTest, AboutAndBackShowsTheSettingsUnchanged) {
+    MoreView* view = open();
+    tapNode(view->getAboutButton());
+    EXPECT_NE(shown<AboutView>(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 3u);
+    host.clearCalls();
+
+    pressBackKey(); // the About page's
+    wait(0.35);
+    EXPECT_EQ(shown<MoreView>(), view);
+    EXPECT_EQ(view->getChildrenCount(), 10u);
+    EXPECT_EQ(adStates(), std::vector<std::string>{"true"});
+    tapNode(view->getShareButton());
+    EXPECT_EQ(events(), std::vector<std::string>{"share;"});
+    pressBackKey(); // the settings screen's
+    EXPECT_TRUE(backAtBottom());
+}
+
+} // namespace
