@@ -95,9 +95,12 @@ void LetterSprite::setLetterSpriteHighlight(bool on) {
 }
 
 void LetterSprite::setBackgroundFile(const std::string& frameName) {
-    // A missing frame keeps the picture shown so far.
+    // A missing frame keeps the picture shown so far. A new picture keeps
+    // the tile's size, which is also its touch area.
     if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName)) {
+        Size size = getContentSize();
         setDisplayFrame(frame);
+        setContentSize(size);
     }
 }
 

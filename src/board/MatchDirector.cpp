@@ -1,6 +1,43 @@
+// MatchDirector's construction and layout, entering and leaving the stage.
+
 #include "board/MatchDirector.h"
 
 #include "engine/Director.h"
+#include "engine/Integer.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/NineSliceSprite.h"
+#include "net/GameDataCenter.h"
+#include "net/Utilities.h"
+#include "ui/GameAlertCenter.h"
+
+#include <string>
+
+namespace {
+
+Size visibleSize() {
+    return Director::getInstance()->getVisibleSize();
+}
+
+// A button over a nine-slice picture, at its preferred size. The picture may
+// be missing (no art): the button still exists and takes touches.
+ControlButton* pictureButton(const char* frame, Size preferred) {
+    ControlButton* button = ControlButton::create(NineSliceSprite::create(frame));
+    button->setPreferredSize(preferred);
+    return button;
+}
+
+ControlButton* scoreButton(Color3B color) {
+    Label* title = Label::create("0", "", 40);
+    ControlButton* button =
+        ControlButton::create(title, NineSliceSprite::create("transparent.png"));
+    button->setPreferredSize(Size{50, 50});
+    button->setTitleColorForState(color, ControlState::Normal);
+    button->setEnabled(false);
+    return button;
+}
+
+} // namespace
 
 MatchDirector* MatchDirector::create() {
     return createAutoreleased<MatchDirector>();
@@ -10,13 +47,63 @@ bool MatchDirector::init() {
     if (!ColorLayer::initWithColor(Color4B{224, 224, 224, 255})) {
         return false;
     }
-    ownScore = oppScore = ownScoreChange = oppScoreChange = 0;
+    isEating = false;
     playerType = 0;
-    Size visible = Director::getInstance()->getVisibleSize();
-    cellWidth = visible.width / 5;
+    ownScore = oppScore = ownScoreChange = oppScoreChange = 0;
+    touchEnabled = false;
+    isOnStage = false;
+
+    Size visible = visibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+    cellWidth = w / 5;
     cellHeight = cellWidth / 0.8654970760233918f;
     letterItems = Array::create();
+    letterItems->reserve(30);
     selectedLetterItems = Array::create();
+    selectedLetterItems->reserve(30);
+
+    ownIconButton = pictureButton("own_icon_0.png", Size{114, 114});
+    ownIconButton->setPosition(Point{180, h - 90});
+    ownIconButton->setTouchUpInsideHandler(
+        [this](Ref* sender) { showOwnPlayedWordWithAnimate(sender); });
+    addChild(ownIconButton);
+
+    oppIconButton = pictureButton("opp_icon_0.png", Size{114, 114});
+    oppIconButton->setPosition(Point{w - 180, h - 90});
+    oppIconButton->setTouchUpInsideHandler(
+        [this](Ref* sender) { showOppPlayedWordWithAnimate(sender); });
+    addChild(oppIconButton);
+
+    ownScoreButton = scoreButton(Color3B{117, 185, 70});
+    ownScoreButton->setPosition(Point{180, h - 170});
+    ownScoreButton->setTouchUpInsideHandler(
+        [this](Ref* sender) { showOwnPlayedWordWithAnimate(sender); });
+    addChild(ownScoreButton);
+
+    oppScoreButton = scoreButton(Color3B{229, 50, 65});
+    oppScoreButton->setPosition(Point{w - 180, h - 170});
+    oppScoreButton->setTouchUpInsideHandler(
+        [this](Ref* sender) { showOppPlayedWordWithAnimate(sender); });
+    addChild(oppScoreButton);
+
+    submitButton = pictureButton("option_list.png", Size{100, 100});
+    submitButton->setPosition(Point{w - 60, h - 50});
+    submitButton->setTouchUpInsideHandler([this](Ref* sender) { submitBtnPressed(sender); });
+    addChild(submitButton);
+
+    backButton = pictureButton("back_btn.png", Size{100, 100});
+    backButton->setPosition(Point{50, h - 50});
+    backButton->setTouchUpInsideHandler([this](Ref* sender) { backBtnPressed(sender); });
+    addChild(backButton);
+
+    arrowSprite = Sprite::createWithSpriteFrameName("arrow.png");
+    if (!arrowSprite) {
+        arrowSprite = Sprite::create();
+    }
+    arrowSprite->setContentSize(Size{62, 62});
+    arrowSprite->setPosition(Point{180, h - 210});
+    addChild(arrowSprite);
     return true;
 }
 
@@ -28,4 +115,105 @@ MatchDirector::~MatchDirector() {
     if (letterItems) {
         letterItems->removeAllObjects();
     }
+}
+
+Scene* MatchDirector::getScene() {
+    Scene* scene = Scene::create();
+    // A board is in one scene at a time.
+    if (getParent()) {
+        removeFromParentAndCleanup(false);
+    }
+    scene->addChild(this);
+    return scene;
+}
+
+Point MatchDirector::boardPlaceOf(int index) const {
+    return Point{cellWidth / 2 + static_cast<float>(index % 5) * cellWidth,
+                 cellWidth / 2 + static_cast<float>(index / 5) * cellWidth + 100};
+}
+
+void MatchDirector::setupWithGameMatch(GameMatch* match) {
+    setGameMatch(match);
+    createAllLetterSprites();
+    playerType = getPlayerType();
+    Size visible = visibleSize();
+    if (playerType != 0) {
+        arrowSprite->setDisplayFrameWithName("arrow_red.png");
+        arrowSprite->setPosition(Point{visible.width - 180, visible.height - 210});
+    } else {
+        arrowSprite->setDisplayFrameWithName("arrow_blue.png");
+        arrowSprite->setPosition(Point{180, visible.height - 210});
+    }
+    updateWithGameMatch(match, true);
+}
+
+Layer* MatchDirector::getPreviewLayer(Size size) {
+    if (!gameMatch) {
+        return nullptr;
+    }
+    Layer* layer = Layer::create();
+    layer->setContentSize(size);
+    const float b = size.width / 5;
+    Array* stats = gameMatch->getLetterStats();
+    for (int i = 0; i < 25; ++i) {
+        // A damaged record with fewer states shows the missing tiles neutral.
+        Integer* entry = stats ? Utilities::asInteger(stats->objectAtIndex(i)) : nullptr;
+        int v = entry ? entry->getValue() : 0;
+        const char* frame = v == 0               ? "preview_normal.png"
+                            : (v == 1 || v == 2) ? "preview_blue.png"
+                                                 : "preview_red.png";
+        NineSliceSprite* square = NineSliceSprite::create(frame);
+        if (!square) {
+            continue;
+        }
+        square->setPreferredSize(Size{37, 37});
+        square->setPosition(
+            Point{b / 2 + static_cast<float>(i % 5) * b, b / 2 + static_cast<float>(i / 5) * b});
+        layer->addChild(square, 0, 1000 + i);
+    }
+    return layer;
+}
+
+void MatchDirector::setTouchState(bool on) {
+    if (on == touchEnabled) {
+        return;
+    }
+    backButton->setEnabled(on);
+    submitButton->setEnabled(on);
+    setTouchPriority(0);
+    setSwallowsTouches(false);
+    setTouchEnabled(on);
+    touchEnabled = on;
+}
+
+void MatchDirector::updateScoreViews() {
+    for (auto [button, score] :
+         {std::pair{ownScoreButton.get(), ownScore}, std::pair{oppScoreButton.get(), oppScore}}) {
+        std::string text = std::to_string(score);
+        for (ControlState state :
+             {ControlState::Normal, ControlState::Disabled, ControlState::Highlighted}) {
+            button->setTitleForState(text, state);
+        }
+    }
+}
+
+void MatchDirector::onEnter() {
+    ColorLayer::onEnter();
+    ownScore = getOwnScore();
+    oppScore = getOppScore();
+    updateScoreViews();
+    showMatchInfo();
+    GameDataCenter::sharedGameDataCenter()->showAds(true);
+    setTouchState(true);
+    setKeypadEnabled(true);
+    isOnStage = true;
+}
+
+void MatchDirector::onExit() {
+    ColorLayer::onExit();
+    GameAlertCenter::sharedGameAlertCenter()->removeListenerWithDelegate(this);
+    GameDataCenter::sharedGameDataCenter()->showAds(false);
+    setTouchState(false);
+    setKeypadEnabled(false);
+    isOnStage = false;
 }

@@ -3,15 +3,25 @@
 #include "board/LetterSprite.h"
 #include "engine/Array.h"
 #include "engine/ColorLayer.h"
+#include "engine/ControlButton.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "model/GameMatch.h"
+#include "ui/GameAlertCenterDelegate.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+class GamePreviewViewCell;
+class Layer;
 
 // The board of one match, and the main screen's record of that match: the 25
-// tiles, the word being composed, scores and whose turn it is.
-class MatchDirector : public ColorLayer {
+// tiles, the players' icons and scores, the turn arrow, the back and the
+// options/submit buttons; composing a word by touch, the end-of-turn
+// animation, and the match's menus.
+class MatchDirector : public ColorLayer, public GameAlertCenterDelegate {
 public:
     // Outcome of the word checks of a turn.
     enum class WordCheck { Accepted, NotInDictionary, AlreadyUsed, NotSignedIn };
@@ -20,68 +30,155 @@ public:
     bool init() override;
     ~MatchDirector() override;
 
+    void keyBackClicked() override;
     virtual GameMatch* getGameMatch() const { return gameMatch.get(); }
     virtual void setGameMatch(GameMatch* match) { gameMatch = match; }
+    virtual bool getIsEating() const { return isEating; }
+    virtual void setIsEating(bool value) { isEating = value; }
+    // The list row showing this match; not retained.
+    virtual GamePreviewViewCell* getPreivewViewCell() const { return preivewViewCell; }
+    virtual void setPreivewViewCell(GamePreviewViewCell* cell) { preivewViewCell = cell; }
+    void alertViewDidDismiss(String* uid, int cancelIndex, int pressedIndex) override;
 
-    // Makes the 25 tiles from the match's letters, places them and links
-    // their neighbours. Nothing without a match.
+    // Construction and layout.
+    //
+    // A new scene holding this board alone.
+    Scene* getScene();
+    // Builds the tiles for `match` and takes its state in. Once, after create.
+    void setupWithGameMatch(GameMatch* match);
+    // The small board picture of a list row; null without a match.
+    Layer* getPreviewLayer(Size size);
+    void setTouchState(bool on);
+    void updateScoreViews();
+    void onEnter() override;
+    void onExit() override;
+
+    // Rules.
     void createAllLetterSprites();
-    // Recomputes protection of every tile, in index order.
     void checkAndSetOwnedLetterItem();
-    // Tiles in state 1 or 2 / in state 3 or 4.
     int getOwnScore() const;
     int getOppScore() const;
     // 0 when it is the local player's turn, 1 when it is the opponent's.
     int getPlayerType() const;
     // Turns the match's letter stats to the other player's view.
     void revertLetterSpriteStats();
-
     bool checkInputWordValid(const String* word) const;
     // Whether an earlier word of either side contains `word`.
     bool checkInputWordUsed(const String* word) const;
-    // The word spelled by the selected tiles, in order.
-    std::string getSelectedWord() const;
-    WordCheck checkSelectedWord() const;
 
-    // Takes a match into the board: turned to the local view when `convert`
-    // is set and the local player is not the creator, tile states, whose turn,
-    // protection and scores.
-    void updateWithGameMatch(GameMatch* match, bool convert);
-    // Records the local player's turn (a pass when `pass`): the played-word
-    // entry, the last player, captured tiles and the new letter stats.
-    // Returns the checks' outcome; nothing changes unless it is Accepted.
+    // Composing a word by touch.
+    bool onTouchBegan(Touch* touch) override;
+    void onTouchMoved(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onTouchCancelled(Touch* touch) override;
+    void selectedLetterItemWithIndex(int index);
+    void setLetterItemNormal(int index);
+    void setAllLetterItemNormal();
+    void reLayoutSelectedLetterItems();
+    // `gap` is the slot to keep free: -1 at the end, -2 none.
+    void reLayoutSelectedLetterItemsWithIndex(int gap);
+    void showInputedWithAnimate(bool show);
+
+    // Playing a turn and following the match.
+    void submitBtnPressed(Ref* sender);
+    // Checks and records the local player's turn (a pass when `pass`), then
+    // animates and sends it. Anything but Accepted changed nothing.
     WordCheck submitMatch(bool pass);
+    void setAllLetterItemNormalWithAnimation();
+    void update(float dt) override;
+    void cleanChangedView();
+    void updateMatch();
+    void updateWithGameMatch(GameMatch* match, bool convert);
+    // A change pushed by the server; `joined` for a join.
+    void updateMatchDirector(GameMatch* match, bool joined);
+    void showOwnPlayedWordWithAnimate(Ref* sender);
+    void showOppPlayedWordWithAnimate(Ref* sender);
 
+    // Menus and panels.
+    void showMatchInfo();
+    void showMatchOptionView();
+    void showGameManagerInputView();
+    void showModeMatchInfo();
+    void showPlayedWords();
+    void modeMatchInfoDidClose();
+    void resignMethod();
+    void removeMethod();
+    void passMethod();
+    void rematchMethod();
+    void goBack();
+    void backBtnPressed(Ref* sender);
+
+    // What the screen shows, for the list and for tests.
     Array* getLetterItems() const { return letterItems; }
     Array* getSelectedLetterItems() const { return selectedLetterItems; }
     LetterSprite* getLetterItem(size_t index) const;
+    // The word spelled by the selected tiles, in order.
+    std::string getSelectedWord() const;
     int getOwnScoreShown() const { return ownScore; }
     int getOppScoreShown() const { return oppScore; }
     int getOwnScoreChange() const { return ownScoreChange; }
     int getOppScoreChange() const { return oppScoreChange; }
     int getPlayerTypeShown() const { return playerType; }
-
-    // Tile geometry: columns and rows are a cell width apart.
+    uint32_t getSubmitMessageID() const { return submitMessageID; }
+    bool getIsOnStage() const { return isOnStage; }
+    bool getTouchEnabled() const { return touchEnabled; }
     float getCellWidth() const { return cellWidth; }
     float getCellHeight() const { return cellHeight; }
+    ControlButton* getOwnIconButton() const { return ownIconButton; }
+    ControlButton* getOppIconButton() const { return oppIconButton; }
+    ControlButton* getOwnScoreButton() const { return ownScoreButton; }
+    ControlButton* getOppScoreButton() const { return oppScoreButton; }
+    ControlButton* getSubmitButton() const { return submitButton; }
+    ControlButton* getBackButton() const { return backButton; }
+    Sprite* getArrowSprite() const { return arrowSprite; }
+    Sprite* getEatSprite() const { return eatSprite; }
+    // Where tile `index` rests on the board.
+    Point boardPlaceOf(int index) const;
 
-protected:
-    // Captures the selected tiles (board view) and recomputes protection.
-    void captureSelectedTiles();
-    // The tile states as plain numbers, in index order.
-    std::vector<int> tileStates() const;
-    // Replaces the match's letter stats with the tiles' states.
+private:
+    WordCheck checkSelectedWord(const std::string& word) const;
+    // The player's turn as the match records it: entry, last player, whose turn.
+    bool recordTurn(const std::string& word, const std::vector<int>& indexes);
     void storeTileStates();
+    std::vector<int> tileStates() const;
+    int indexOf(const LetterSprite* tile) const;
+    // Score preview of one tile joining or leaving the word.
+    void countTileIn(const LetterSprite* tile);
+    void countTileOut(const LetterSprite* tile);
+    void removeFromWord(LetterSprite* tile);
+    // Captures one tile of the word (board view).
+    void eatTile(LetterSprite* tile);
+    void showScorePanel();
+    void showTurnDisplay();
+    void highlightTiles(Array* indexes);
+    void showFloatingMessageAt(const std::string& text, Point at, int z);
+    // Each dismissal report once, however many listeners deliver it.
+    bool isNewReport();
 
+    bool isOnStage = false;
     RefPtr<GameMatch> gameMatch;
+    bool isEating = false;
+    GamePreviewViewCell* preivewViewCell = nullptr;
     RefPtr<Array> letterItems;
     RefPtr<Array> selectedLetterItems;
+    RefPtr<ControlButton> ownIconButton;
+    RefPtr<ControlButton> oppIconButton;
+    RefPtr<Sprite> eatSprite;
+    RefPtr<ControlButton> ownScoreButton;
+    RefPtr<ControlButton> oppScoreButton;
+    RefPtr<ControlButton> submitButton;
+    RefPtr<ControlButton> backButton;
+    RefPtr<Sprite> arrowSprite;
+    RefPtr<LetterSprite> touchedLetterItem;
+    bool touchEnabled = false;
     int ownScore = 0;
     int oppScore = 0;
     int ownScoreChange = 0;
     int oppScoreChange = 0;
     float cellWidth = 0;
     float cellHeight = 0;
+    double touchBeganTime = 0;
     int playerType = 0;
-    int submitMessageID = 0;
+    uint32_t submitMessageID = 0;
+    uint64_t lastReportHandled = 0;
 };

@@ -3,7 +3,6 @@
 
 #include "board/MatchDirector.h"
 
-#include "engine/Director.h"
 #include "engine/Integer.h"
 #include "model/BoardRules.h"
 #include "net/GameDataCenter.h"
@@ -51,8 +50,7 @@ void MatchDirector::createAllLetterSprites() {
             continue;
         }
         tile->setContentSize(Size{cellWidth + 20, cellHeight + 20 * cellHeight / cellWidth});
-        tile->setPosition(Point{cellWidth / 2 + static_cast<float>(i % 5) * cellWidth,
-                                cellWidth / 2 + static_cast<float>(i / 5) * cellWidth + 100});
+        tile->setPosition(boardPlaceOf(i));
         addChild(tile, 0, 1000 + i);
         letterItems->addObject(tile);
     }
@@ -145,8 +143,8 @@ std::string MatchDirector::getSelectedWord() const {
     return word;
 }
 
-MatchDirector::WordCheck MatchDirector::checkSelectedWord() const {
-    String* word = String::create(getSelectedWord());
+MatchDirector::WordCheck MatchDirector::checkSelectedWord(const std::string& text) const {
+    String* word = String::create(text);
     if (!checkInputWordValid(word)) {
         return WordCheck::NotInDictionary;
     }
@@ -156,58 +154,22 @@ MatchDirector::WordCheck MatchDirector::checkSelectedWord() const {
     return WordCheck::Accepted;
 }
 
-void MatchDirector::updateWithGameMatch(GameMatch* match, bool convert) {
-    setGameMatch(match);
-    if (!gameMatch) {
-        return;
-    }
-    if (convert && !gameMatch->checkThePlayerIsCreator()) {
-        revertLetterSpriteStats();
-    }
-    playerType = getPlayerType();
-    Array* stats = gameMatch->getLetterStats();
-    if (stats && stats->count() == letterItems->count()) {
-        for (size_t i = 0; i < stats->count(); ++i) {
-            Integer* state = Utilities::asInteger(stats->objectAtIndex(i));
-            getLetterItem(i)->updateLetterSpriteState(state ? state->getValue() : 0);
-        }
-    }
-    checkAndSetOwnedLetterItem();
-    ownScore = getOwnScore();
-    oppScore = getOppScore();
-}
-
-void MatchDirector::captureSelectedTiles() {
-    for (Ref* item : *selectedLetterItems) {
-        auto* tile = static_cast<LetterSprite*>(item);
-        tile->updateLetterSpriteState(rules::capturedState(tile->getLetterSpriteState()));
-    }
-    checkAndSetOwnedLetterItem();
+int MatchDirector::indexOf(const LetterSprite* tile) const {
+    return tile->getTag() - 1000;
 }
 
 void MatchDirector::storeTileStates() {
     gameMatch->setLetterStats(integersOf(tileStates()));
 }
 
-MatchDirector::WordCheck MatchDirector::submitMatch(bool pass) {
+bool MatchDirector::recordTurn(const std::string& word, const std::vector<int>& indexes) {
     GameUser* self = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
     if (!gameMatch || !self || !self->getUserUUID()) {
-        return WordCheck::NotSignedIn;
-    }
-    if (!pass) {
-        WordCheck check = checkSelectedWord();
-        if (check != WordCheck::Accepted) {
-            return check;
-        }
-    }
-    std::vector<int> indexes;
-    for (Ref* item : *selectedLetterItems) {
-        indexes.push_back(static_cast<int>(letterItems->indexOfObject(item)));
+        return false;
     }
     Dictionary* entry = Dictionary::create();
-    entry->setObject(String::create(getSelectedWord()), "word");
+    entry->setObject(String::create(word), "word");
     entry->setObject(integersOf(indexes), "index");
-
     Dictionary* played = gameMatch->getPlayedWords();
     if (!played) {
         played = Dictionary::create();
@@ -222,9 +184,5 @@ MatchDirector::WordCheck MatchDirector::submitMatch(bool pass) {
     gameMatch->setPlayedWords(played);
     gameMatch->setLastPlayerID(self->getUserUUID());
     playerType = 1;
-    if (!indexes.empty()) {
-        captureSelectedTiles();
-        storeTileStates();
-    }
-    return WordCheck::Accepted;
+    return true;
 }

@@ -73,6 +73,7 @@ void GameAlertCenter::processDismissInfo(std::string_view report) {
     if (!uid || !pressed || !cancel) {
         return;
     }
+    ++reportSerial;
     // Delegates may show alerts or remove listeners while being told: walk
     // a snapshot, and skip any listener removed meanwhile.
     std::vector<RefPtr<GameAlertListener>> snapshot;

@@ -1,3 +1,4 @@
+#include "BoardTestSupport.h"
 #include "FrameFixture.h"
 #include "MatchFixture.h"
 
@@ -21,13 +22,9 @@ protected:
         std::ofstream(frames.getFolder() + "/at") << "at\n";
     }
 
-    // Letters "CATSDOG..." so tiles 0-3 spell CATS and 4-6 DOG.
-    static std::string matchText(const std::string& stats, const std::string& extra = "",
+    static std::string matchText(const std::string& statsJson, const std::string& extra = "",
                                  bool meFirst = true) {
-        return R"({"match_id":"m1","players":)" +
-               (meFirst ? playersOf({"me", "you"}) : playersOf({"you", "me"})) +
-               R"(,"match_data":{"letters":"CATSDOGEEEEEEEEEEEEEEEEEE","letter_stats":)" + stats +
-               extra + "}}";
+        return boardtest::matchText(statsJson, extra, meFirst, "");
     }
 
     MatchDirector* boardFor(const std::string& text, bool convert = true) {
@@ -40,24 +37,8 @@ protected:
         return board;
     }
 
-    static std::string statesOf(MatchDirector* board) {
-        std::string out;
-        for (Ref* item : *board->getLetterItems()) {
-            out += std::to_string(static_cast<LetterSprite*>(item)->getLetterSpriteState());
-        }
-        return out;
-    }
-
-    static std::string stats(const std::string& digits) {
-        std::string out = "[";
-        for (size_t i = 0; i < digits.size(); ++i) {
-            if (i > 0) {
-                out += ',';
-            }
-            out += digits[i];
-        }
-        return out + "]";
-    }
+    static std::string statesOf(MatchDirector* board) { return boardtest::statesOf(board); }
+    static std::string stats(const std::string& digits) { return boardtest::stats(digits); }
 
     void select(MatchDirector* board, std::initializer_list<int> tiles) {
         for (int i : tiles) {
@@ -181,8 +162,7 @@ TEST_F(BoardRulesTest, UsedWords) {
     }
 }
 
-TEST_F(BoardRulesTest, PlayedWordIsRecordedCapturedAndStored) {
-    // Tile 4 is the opponent's, unprotected; the word DOG takes 4, 5, 6.
+TEST_F(BoardRulesTest, PlayedWordIsRecordedBeforeItIsAnimated) {
     MatchDirector* board = boardFor(matchText(stats("0000300000000000000000000")));
     select(board, {4, 5, 6});
     ASSERT_EQ(board->getSelectedWord(), "DOG");
@@ -192,9 +172,9 @@ TEST_F(BoardRulesTest, PlayedWordIsRecordedCapturedAndStored) {
               R"({"me":[{"word":"DOG","index":[4,5,6]}]})");
     EXPECT_EQ(match->getLastPlayerID()->getText(), "me");
     EXPECT_EQ(board->getPlayerTypeShown(), 1);
-    EXPECT_EQ(statesOf(board), "0000111000000000000000000");
-    EXPECT_EQ(JSONParser::textOfObject(match->getLetterStats()),
-              stats("0000111000000000000000000"));
+    // The tiles change as the creature reaches them.
+    EXPECT_TRUE(board->getIsEating());
+    EXPECT_EQ(statesOf(board), "0000300000000000000000000");
 }
 
 TEST_F(BoardRulesTest, RefusedWordsChangeNothing) {

@@ -1,0 +1,317 @@
+// The board's notes, menus and summary, the commands behind them, and
+// leaving the board.
+
+#include "board/MatchDirector.h"
+
+#include "engine/Director.h"
+#include "net/GameDataCenter.h"
+#include "ui/GameAlertCenter.h"
+#include "ui/UFOView.h"
+
+namespace {
+
+Size visibleSize() {
+    return Director::getInstance()->getVisibleSize();
+}
+
+GameAlertString* run(const std::string& text, int size, const char* colour, const char* font,
+                     GameAlertStringStyle style = GameAlertStringStyleNormal) {
+    return GameAlertString::create(String::create(text), size, String::create(colour),
+                                   font ? String::create(font) : nullptr, style);
+}
+
+GameAlertString* titleRun(const std::string& text) {
+    return run(text, 25, "#000000", "androgynetb.ttf");
+}
+
+GameAlertButton* button(const char* label, int index) {
+    return GameAlertButton::create(run(label, 20, "#585858", "androgynetb.ttf"), index);
+}
+
+GameAlertView* alertWithUID(const char* uid, const std::string& title) {
+    GameAlertView* view = GameAlertView::create();
+    view->setUID(String::create(uid));
+    view->appendTitle(titleRun(title), false);
+    view->setCancelButton(button("Close", 0));
+    return view;
+}
+
+// "you passed" or "you played WORD"; nothing before the first move.
+void appendOwnLastMove(GameAlertView* view, GameMatch* match) {
+    String* word = match->getOwnPlayedWord();
+    if (!word) {
+        return;
+    }
+    if (word->length() == 0) {
+        view->appendMessage(run("you passed\n", 20, "#585858", nullptr), false);
+        return;
+    }
+    view->appendMessage(run("you played ", 20, "#585858", nullptr), false);
+    view->appendMessage(
+        run(word->getText() + "\n", 20, "#000000", nullptr, GameAlertStringStyleMarked), false);
+}
+
+void appendOppLastMove(GameAlertView* view, GameMatch* match) {
+    String* word = match->getOppPlayedWord();
+    String* name = match->getOppName();
+    if (!word || !name) {
+        return;
+    }
+    if (word->length() == 0) {
+        view->appendMessage(run(name->getText() + " passed\n", 20, "#585858", nullptr), false);
+        return;
+    }
+    view->appendMessage(run(name->getText() + " played ", 20, "#585858", nullptr), false);
+    view->appendMessage(
+        run(word->getText() + "\n", 20, "#000000", nullptr, GameAlertStringStyleMarked), false);
+}
+
+bool isForeground() {
+    return GameDataCenter::sharedGameDataCenter()->getIsInForground();
+}
+
+} // namespace
+
+void MatchDirector::showMatchInfo() {
+    if (!gameMatch) {
+        return;
+    }
+    playerType = getPlayerType();
+    Size visible = visibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+    String* name = gameMatch->getOppName();
+    if (playerType == 0) {
+        showFloatingMessageAt("Your Turn", Point{180, h - 210}, 0);
+        String* word = gameMatch->getOppPlayedWord();
+        std::string note;
+        if (name && word) {
+            if (word->length() == 0) {
+                note = name->getText() + " Passed";
+            } else {
+                highlightTiles(gameMatch->getOppPlayedIndexs());
+                note = name->getText() + " Played " + word->getText();
+            }
+        } else if (name) {
+            note = name->getText();
+        } else {
+            note = "Waiting For Join";
+        }
+        showFloatingMessageAt(note, Point{w - 180, h - 90}, 0);
+        return;
+    }
+    if (String* word = gameMatch->getOwnPlayedWord()) {
+        if (word->length() == 0) {
+            showFloatingMessageAt("You Passed", Point{180, h - 90}, 0);
+        } else {
+            highlightTiles(gameMatch->getOwnPlayedIndexs());
+            showFloatingMessageAt("You Played " + word->getText(), Point{180, h - 90}, 0);
+        }
+    }
+    showFloatingMessageAt(name ? "Waiting For Turn" : "Waiting For Join", Point{w - 180, h - 210},
+                          0);
+}
+
+void MatchDirector::showMatchOptionView() {
+    if (!gameMatch) {
+        return;
+    }
+    if (gameMatch->checkIfMatchDone()) {
+        showGameManagerInputView();
+        return;
+    }
+    String* name = gameMatch->getOppName();
+    std::string title = playerType == 0 ? "Your Turn"
+                        : name          ? "Wating For " + name->getText() + " Turn"
+                                        : "Wating For Opp Join";
+    GameAlertView* view = alertWithUID("match_option_view", title);
+    appendOwnLastMove(view, gameMatch);
+    appendOppLastMove(view, gameMatch);
+    view->appendOtherbutton(button("Played Words", 4));
+    view->appendOtherbutton(button("Resign", 2));
+    if (playerType == 0) {
+        view->appendOtherbutton(button("Pass", 3));
+    }
+    GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
+}
+
+void MatchDirector::showGameManagerInputView() {
+    if (!isForeground() || !gameMatch) {
+        return;
+    }
+    GameAlertView* view = alertWithUID("match_manage_input_view",
+                                       gameMatch->checkIfMatchWin() ? "You Win" : "You Lose");
+    const int own = getOwnScore();
+    const int opp = getOppScore();
+    String* name = gameMatch->getOppName();
+    auto add = [view](GameAlertString* text) { view->appendMessage(text, false); };
+    if (stringsEqual(gameMatch->getLastPlayerID(), gameMatch->getOppID())) {
+        String* played = gameMatch->getOppPlayedWord();
+        std::string word = played ? played->getText() : "";
+        if (name) {
+            add(run(name->getText() + " played ", 20, "#585858", nullptr));
+            add(run(word + " ", 22, "#000000", nullptr, GameAlertStringStyleMarked));
+            add(run("to ", 20, "#585858", nullptr));
+            add(run(opp > own ? "win," : "lose,", 20, "#585858", nullptr));
+            add(run(std::to_string(opp), 20, "red", nullptr));
+            add(run("-", 20, "#000000", nullptr));
+            add(run(std::to_string(own), 20, "blue", nullptr));
+        }
+    } else {
+        String* played = gameMatch->getOwnPlayedWord();
+        std::string word = played ? played->getText() : "";
+        add(run("You played ", 20, "#585858", nullptr));
+        if (name) {
+            add(run(word + " ", 22, "#000000", nullptr, GameAlertStringStyleMarked));
+            add(run("to ", 20, "#585858", nullptr));
+            add(run(opp > own ? "lose," : "win,", 20, "#585858", nullptr));
+            add(run(std::to_string(own), 20, "blue", nullptr));
+            add(run("-", 20, "#000000", nullptr));
+            add(run(std::to_string(opp), 20, "red", nullptr));
+        }
+    }
+    view->appendOtherbutton(button("Remove", 1));
+    view->appendOtherbutton(button("Rematch", 2));
+    GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
+}
+
+void MatchDirector::showModeMatchInfo() {
+    if (!isForeground() || !gameMatch) {
+        return;
+    }
+    GameAlertView* view = alertWithUID("update_match_info", "Your Turn");
+    appendOwnLastMove(view, gameMatch);
+    if (!gameMatch->getOppName()) {
+        return;
+    }
+    appendOppLastMove(view, gameMatch);
+    GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
+}
+
+void MatchDirector::showPlayedWords() {
+    if (!gameMatch) {
+        return;
+    }
+    GameAlertView* view = alertWithUID("played_words_match_info", "Played Words");
+    Array* mine = gameMatch->getOwnPlayedWords();
+    Array* theirs = gameMatch->getOppPlayedWords();
+    size_t count = std::max(mine ? mine->count() : 0, theirs ? theirs->count() : 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (auto* word = mine ? valueCast<String>(mine->objectAtIndex(i)) : nullptr) {
+            view->appendMessage(run(word->getText() + " ", 15, "#000000", nullptr), false);
+        }
+        if (auto* word = theirs ? valueCast<String>(theirs->objectAtIndex(i)) : nullptr) {
+            view->appendMessage(run(word->getText() + " ", 15, "red", nullptr), false);
+        }
+    }
+    GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, nullptr);
+}
+
+void MatchDirector::modeMatchInfoDidClose() {
+    String* word = gameMatch ? gameMatch->getOppPlayedWord() : nullptr;
+    if (word && word->length() > 0) {
+        highlightTiles(gameMatch->getOppPlayedIndexs());
+    }
+}
+
+bool MatchDirector::isNewReport() {
+    uint64_t serial = GameAlertCenter::sharedGameAlertCenter()->getReportSerial();
+    if (serial == lastReportHandled) {
+        return false;
+    }
+    lastReportHandled = serial;
+    return true;
+}
+
+void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int pressedIndex) {
+    if (!uid || !isNewReport()) {
+        return;
+    }
+    // The board may be let go by what a command does; finish with it held.
+    RefPtr<MatchDirector> keep = this;
+    bool closed = pressedIndex == cancelIndex;
+    if (uid->isEqualToText("match_manage_input_view")) {
+        if (!closed && pressedIndex == 1) {
+            removeMethod();
+        } else if (!closed && pressedIndex == 2) {
+            rematchMethod();
+        }
+    } else if (uid->isEqualToText("match_option_view")) {
+        if (closed) {
+            return;
+        }
+        switch (pressedIndex) {
+        case 2:
+            resignMethod();
+            break;
+        case 3:
+            passMethod();
+            break;
+        case 4:
+            showPlayedWords();
+            break;
+        default:
+            break;
+        }
+    } else if (uid->isEqualToText("update_match_info") && closed) {
+        modeMatchInfoDidClose();
+    }
+}
+
+void MatchDirector::resignMethod() {
+    goBack();
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    center->tracvEvent("resign_match", "");
+    center->leavematch(gameMatch);
+}
+
+void MatchDirector::removeMethod() {
+    goBack();
+    GameDataCenter::sharedGameDataCenter()->leavematch(gameMatch);
+}
+
+void MatchDirector::passMethod() {
+    submitMatch(true);
+}
+
+void MatchDirector::rematchMethod() {
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    center->tracvEvent("rematch", "");
+    center->createMatchWithUser(gameMatch ? gameMatch->getOppUser() : nullptr);
+}
+
+void MatchDirector::goBack() {
+    // Only a board that is the running screen leaves it.
+    Director* director = Director::getInstance();
+    Scene* running = director->getRunningScene();
+    if (running && getParent() == running && director->getSceneCount() > 1) {
+        director->popSceneWithTransition(0.3f);
+    }
+}
+
+void MatchDirector::backBtnPressed(Ref*) {
+    if (selectedLetterItems->empty()) {
+        goBack();
+        return;
+    }
+    ownScore = getOwnScore();
+    oppScore = getOppScore();
+    ownScoreChange = 0;
+    oppScoreChange = 0;
+    updateScoreViews();
+    showInputedWithAnimate(false);
+    setAllLetterItemNormal();
+}
+
+void MatchDirector::keyBackClicked() {
+    if (GameAlertCenter::sharedGameAlertCenter()->dismissAlertViewIfExsist()) {
+        return;
+    }
+    if (getIsEating()) {
+        Size visible = visibleSize();
+        showFloatingMessageAt("please wait for updating",
+                              Point{visible.width / 2, visible.height / 2}, 15);
+        return;
+    }
+    goBack();
+}

@@ -1,0 +1,356 @@
+// Playing a turn: the checks and their alerts, the end-of-turn animation,
+// the score panel and sending the match; and taking in a new state of the
+// match, the board's own or one pushed by the server.
+
+#include "board/BoardMotion.h"
+#include "board/MatchDirector.h"
+
+#include "engine/Animate.h"
+#include "engine/Audio.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Director.h"
+#include "engine/Integer.h"
+#include "engine/Label.h"
+#include "engine/MoveTo.h"
+#include "engine/NineSliceSprite.h"
+#include "engine/RepeatForever.h"
+#include "engine/Sequence.h"
+#include "engine/SpriteFrameCache.h"
+#include "model/BoardRules.h"
+#include "net/GameDataCenter.h"
+#include "net/JSONParser.h"
+#include "net/Utilities.h"
+#include "ui/GameAlertCenter.h"
+#include "ui/UFOView.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kScorePanelTag = 3000;
+
+Size visibleSize() {
+    return Director::getInstance()->getVisibleSize();
+}
+
+GameAlertString* run(const std::string& text, int size, const char* colour, const char* font,
+                     GameAlertStringStyle style) {
+    return GameAlertString::create(String::create(text), size, String::create(colour),
+                                   font ? String::create(font) : nullptr, style);
+}
+
+void showRejectedWord(const std::string& word, const char* title, const char* reason,
+                      const char* cancel) {
+    GameAlertView* view = GameAlertView::create();
+    view->setUID(String::create("invalid_word"));
+    view->appendTitle(run(title, 25, "#000000", "androgynetb.ttf", GameAlertStringStyleNormal),
+                      false);
+    view->appendMessage(run(word + " ", 20, "#000000", nullptr, GameAlertStringStyleMarked), false);
+    view->appendMessage(run(reason, 20, "#000000", nullptr, GameAlertStringStyleNormal), false);
+    view->setCancelButton(GameAlertButton::create(
+        run(cancel, 20, "#000000", nullptr, GameAlertStringStyleNormal), 0));
+    GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, nullptr);
+}
+
+Label* panelLabel(const std::string& text, Color3B colour, float width) {
+    Label* label =
+        Label::create(text, "", 50, Size{width, 0}, TextHAlignment::Center, TextVAlignment::Top);
+    label->setColor(colour);
+    return label;
+}
+
+} // namespace
+
+void MatchDirector::showFloatingMessageAt(const std::string& text, Point at, int z) {
+    UFOView* view = UFOView::create();
+    if (!view) {
+        return;
+    }
+    view->showWithContentAndPostion(String::create(text), at);
+    addChild(view, z);
+}
+
+void MatchDirector::submitBtnPressed(Ref*) {
+    if (playerType == 0 && !selectedLetterItems->empty() && gameMatch &&
+        !gameMatch->checkIfMatchDone()) {
+        if (GameDataCenter::sharedGameDataCenter()->checkGameDataCenterReady()) {
+            submitMatch(false);
+        } else {
+            Size visible = visibleSize();
+            showFloatingMessageAt("Connect to server error",
+                                  Point{visible.width / 2, visible.height / 2}, 0);
+        }
+        return;
+    }
+    showMatchOptionView();
+}
+
+MatchDirector::WordCheck MatchDirector::submitMatch(bool pass) {
+    std::string word = getSelectedWord();
+    std::vector<int> indexes;
+    for (Ref* item : *selectedLetterItems) {
+        indexes.push_back(indexOf(static_cast<LetterSprite*>(item)));
+    }
+    if (!pass) {
+        WordCheck check = checkSelectedWord(word);
+        if (check == WordCheck::NotInDictionary) {
+            showRejectedWord(word, "Invalid Word", "isn't in the dictionary", "Argh!");
+            return check;
+        }
+        if (check == WordCheck::AlreadyUsed) {
+            showRejectedWord(word, "Already Used", "has already been played", "Shucks");
+            return check;
+        }
+    }
+    GameDataCenter::sharedGameDataCenter()->tracvEvent("played_words", word);
+    if (!recordTurn(word, indexes)) {
+        return WordCheck::NotSignedIn;
+    }
+    showInputedWithAnimate(false);
+    setButtonPicture(submitButton, "option_list.png");
+    if (!indexes.empty()) {
+        setAllLetterItemNormalWithAnimation();
+    } else {
+        updateWithGameMatch(gameMatch, false);
+        updateMatch();
+    }
+    return WordCheck::Accepted;
+}
+
+void MatchDirector::setAllLetterItemNormalWithAnimation() {
+    setTouchState(false);
+    setIsEating(true);
+    Size visible = visibleSize();
+    if (!eatSprite) {
+        eatSprite = Sprite::createWithSpriteFrameName("eat_animation_1.png");
+        if (!eatSprite) {
+            eatSprite = Sprite::create();
+        }
+        eatSprite->setContentSize(Size{183, 192});
+        addChild(eatSprite, 20);
+    }
+    eatSprite->setPosition(Point{-91, visible.height - 300});
+    eatSprite->runAction(MoveTo::create(3, Point{visible.width + 183, visible.height - 300}));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    SpriteFrame* first = cache->getSpriteFrameByName("eat_animation_1.png");
+    SpriteFrame* second = cache->getSpriteFrameByName("eat_animation_2.png");
+    if (first && second) {
+        eatSprite->runAction(RepeatForever::create(Animate::create({first, second}, 0.3f)));
+    }
+    scheduleUpdate();
+}
+
+void MatchDirector::eatTile(LetterSprite* tile) {
+    Audio::getInstance()->playEffect("eat_ball.wav");
+    tile->updateLetterSpriteState(rules::capturedState(tile->getLetterSpriteState()));
+    setLetterItemNormal(indexOf(tile));
+}
+
+void MatchDirector::update(float) {
+    if (!eatSprite) {
+        return;
+    }
+    const float e = eatSprite->getPosition().x;
+    const long creature = static_cast<long>(std::trunc(e));
+    for (size_t k = 0; k < selectedLetterItems->count(); ++k) {
+        auto* tile = static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(k));
+        long x = static_cast<long>(std::trunc(tile->getPosition().x));
+        if (std::labs(creature - x) <= 49) {
+            // This tile and every one before it in the word.
+            for (size_t j = 0; j <= k; ++j) {
+                eatTile(static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(j)));
+            }
+            for (size_t j = 0; j <= k; ++j) {
+                selectedLetterItems->removeObjectAtIndex(0);
+            }
+            break;
+        }
+    }
+    if (e >= visibleSize().width + 183) {
+        eatSprite->stopAllActions();
+        unscheduleUpdate();
+        // A long last frame can carry the creature past the last tiles
+        // without coming near them: every tile of the word is still eaten.
+        while (!selectedLetterItems->empty()) {
+            eatTile(static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(0)));
+            selectedLetterItems->removeObjectAtIndex(0);
+        }
+        checkAndSetOwnedLetterItem();
+        storeTileStates();
+        showScorePanel();
+    }
+}
+
+void MatchDirector::showScorePanel() {
+    Size visible = visibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+    Node* panel = NineSliceSprite::create("ufo_bg.png");
+    if (!panel) {
+        panel = Node::create();
+        panel->setAnchorPoint(Point{0.5f, 0.5f});
+    }
+    panel->setContentSize(Size{w / 3, w / 5});
+    panel->setPosition(Point{w / 2, -w / 5});
+    std::string plus = "+";
+    plus += std::to_string(ownScoreChange);
+    Label* gained = panelLabel(plus, Color3B{44, 159, 219}, w / 6);
+    gained->setPosition(Point{w / 12, w / 10});
+    panel->addChild(gained);
+    Label* lost = panelLabel(std::to_string(oppScoreChange), Color3B{233, 59, 74}, w / 6);
+    lost->setPosition(Point{w / 6 + w / 12, w / 10});
+    panel->addChild(lost);
+    addChild(panel, 15, kScorePanelTag);
+    panel->runAction(Sequence::create(MoveTo::create(0.5f, Point{w / 2, h / 2}),
+                                      DelayTime::create(0.8f),
+                                      MoveTo::create(0.5f, Point{w / 2, h + h / 5}),
+                                      CallFunc::create([this] { cleanChangedView(); })));
+}
+
+void MatchDirector::cleanChangedView() {
+    setTouchState(true);
+    removeChildByTag(kScorePanelTag, true);
+    updateWithGameMatch(gameMatch, false);
+    updateMatch();
+    setIsEating(false);
+    if (gameMatch && gameMatch->checkIfMatchDone()) {
+        showGameManagerInputView();
+    }
+}
+
+void MatchDirector::updateMatch() {
+    if (!gameMatch) {
+        return;
+    }
+    // Send a copy in the stored view: the board keeps its own record in the
+    // local view, and a request kept for re-sending must not change with it.
+    JSONObject* copy = JSONParser::parserData(JSONParser::textOfObject(gameMatch->getMatchInfo()));
+    GameMatch* sent = GameMatch::matchWithMatchInfo(copy->getDictionaryObject());
+    if (!gameMatch->checkThePlayerIsCreator() && sent->getLetterStats()) {
+        Array* stored = Array::create();
+        for (Ref* entry : *sent->getLetterStats()) {
+            Integer* state = Utilities::asInteger(entry);
+            stored->addObject(state ? Integer::create(rules::otherSide(state->getValue())) : entry);
+        }
+        sent->setLetterStats(stored);
+    }
+    submitMessageID = GameDataCenter::sharedGameDataCenter()->submitMatch(sent);
+}
+
+void MatchDirector::showTurnDisplay() {
+    Size visible = visibleSize();
+    if (playerType != 0) {
+        arrowSprite->setDisplayFrameWithName("arrow_red.png");
+        setButtonPicture(ownIconButton, "own_icon_1.png");
+        setButtonPicture(oppIconButton, "opp_icon_0.png");
+        moveNode(arrowSprite, Point{visible.width - 180, visible.height - 210}, 0.3f);
+    } else {
+        arrowSprite->setDisplayFrameWithName("arrow_blue.png");
+        setButtonPicture(ownIconButton, "own_icon_0.png");
+        setButtonPicture(oppIconButton, "opp_icon_1.png");
+        moveNode(arrowSprite, Point{180, visible.height - 210}, 0.3f);
+    }
+}
+
+void MatchDirector::updateWithGameMatch(GameMatch* match, bool convert) {
+    setGameMatch(match);
+    showInputedWithAnimate(false);
+    if (!isEating) {
+        setAllLetterItemNormal();
+        setButtonPicture(submitButton, "option_list.png");
+    }
+    if (!gameMatch) {
+        return;
+    }
+    if (convert && !gameMatch->checkThePlayerIsCreator()) {
+        revertLetterSpriteStats();
+    }
+    playerType = getPlayerType();
+    Array* stats = gameMatch->getLetterStats();
+    if (stats && stats->count() == letterItems->count()) {
+        for (size_t i = 0; i < stats->count(); ++i) {
+            Integer* state = Utilities::asInteger(stats->objectAtIndex(i));
+            getLetterItem(i)->updateLetterSpriteState(state ? state->getValue() : 0);
+        }
+    }
+    showTurnDisplay();
+    checkAndSetOwnedLetterItem();
+    ownScore = getOwnScore();
+    oppScore = getOppScore();
+    updateScoreViews();
+    if (gameMatch->checkIfMatchDone() && playerType == 0) {
+        showGameManagerInputView();
+    }
+}
+
+void MatchDirector::updateMatchDirector(GameMatch* match, bool joined) {
+    ownScoreChange = 0;
+    oppScoreChange = 0;
+    updateWithGameMatch(match, true);
+    if (!isOnStage || playerType != 0 || !gameMatch || gameMatch->checkIfMatchDone()) {
+        return;
+    }
+    if (!joined) {
+        showModeMatchInfo();
+        return;
+    }
+    String* name = gameMatch->getOppName();
+    if (name && GameDataCenter::sharedGameDataCenter()->getIsInForground()) {
+        Size visible = visibleSize();
+        showFloatingMessageAt(name->getText() + " joined this match\n",
+                              Point{visible.width / 2, visible.height / 2}, 15);
+    }
+}
+
+void MatchDirector::highlightTiles(Array* indexes) {
+    if (!indexes) {
+        return;
+    }
+    for (Ref* entry : *indexes) {
+        Integer* index = Utilities::asInteger(entry);
+        if (index && index->getValue() >= 0 && index->getValue() <= 24) {
+            if (LetterSprite* tile = getLetterItem(static_cast<size_t>(index->getValue()))) {
+                tile->runHightLightAction();
+            }
+        }
+    }
+}
+
+void MatchDirector::showOwnPlayedWordWithAnimate(Ref*) {
+    if (!gameMatch) {
+        return;
+    }
+    String* word = gameMatch->getOwnPlayedWord();
+    std::string text;
+    if (!word) {
+        GameUser* self = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
+        text = self && self->getUserName() ? self->getUserName()->getText() : "";
+    } else if (word->length() == 0) {
+        text = "You passed";
+    } else {
+        text = "You played " + word->getText();
+        highlightTiles(gameMatch->getOwnPlayedIndexs());
+    }
+    showFloatingMessageAt(text, ownScoreButton->getPosition(), 0);
+}
+
+void MatchDirector::showOppPlayedWordWithAnimate(Ref*) {
+    if (!gameMatch) {
+        return;
+    }
+    String* name = gameMatch->getOppName();
+    String* word = gameMatch->getOppPlayedWord();
+    std::string text;
+    if (!name) {
+        text = "wait for join";
+    } else if (!word) {
+        text = name->getText();
+    } else if (word->length() == 0) {
+        text = name->getText() + " passed";
+    } else {
+        text = name->getText() + " played " + word->getText();
+        highlightTiles(gameMatch->getOppPlayedIndexs());
+    }
+    showFloatingMessageAt(text, oppScoreButton->getPosition(), 10);
+}

@@ -1,0 +1,125 @@
+#include "BoardScreenFixture.h"
+
+#include "engine/NineSliceSprite.h"
+#include "engine/TouchDispatcher.h"
+
+namespace {
+
+using namespace boardtest;
+using BoardLayoutTest = BoardScreenFixture;
+
+TEST_F(BoardLayoutTest, ElementsAtTheirPlacesOnADesignSizedScreen) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    EXPECT_FLOAT_EQ(b->getCellWidth(), 144);
+    EXPECT_NEAR(b->getCellHeight(), 166.38, 0.01);
+    struct Case {
+        const char* name;
+        Node* node;
+        Point at;
+    };
+    const Case cases[] = {
+        {"own icon", b->getOwnIconButton(), {180, 1190}},
+        {"opp icon", b->getOppIconButton(), {540, 1190}},
+        {"own score", b->getOwnScoreButton(), {180, 1110}},
+        {"opp score", b->getOppScoreButton(), {540, 1110}},
+        {"arrow", b->getArrowSprite(), {180, 1070}},
+        {"submit", b->getSubmitButton(), {660, 1230}},
+        {"back", b->getBackButton(), {50, 1230}},
+        {"tile 0", b->getLetterItem(0), {72, 172}},
+        {"tile 24", b->getLetterItem(24), {648, 748}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(c.node->getPosition().x, c.at.x);
+        EXPECT_FLOAT_EQ(c.node->getPosition().y, c.at.y);
+    }
+    for (int i = 0; i < 25; ++i) {
+        SCOPED_TRACE(i);
+        LetterSprite* tile = b->getLetterItem(i);
+        EXPECT_EQ(tile->getTag(), 1000 + i);
+        EXPECT_EQ(b->getChildByTag(1000 + i), tile);
+        EXPECT_FLOAT_EQ(tile->getContentSize().width, 164);
+    }
+    EXPECT_FALSE(b->getOwnScoreButton()->isEnabled());
+    EXPECT_EQ(b->getOwnScoreButton()->getTitleForState(ControlState::Normal), "0");
+    EXPECT_EQ(b->getColor().r, 224);
+}
+
+TEST_F(BoardLayoutTest, ArrowAndIconsFollowTheTurn) {
+    struct Case {
+        std::string name;
+        std::string text;
+        float arrowX;
+        const char* arrowFrame;
+    };
+    const Case cases[] = {
+        {"my turn", matchText(stats(kNeutral)), 180, "arrow_blue.png"},
+        {"their turn", matchText(stats(kNeutral), R"(,"last_player":"me")"), 540, "arrow_red.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(c.text);
+        wait(0.4);
+        EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, c.arrowX);
+        EXPECT_EQ(b->getArrowSprite()->getDisplayFrame(),
+                  SpriteFrameCache::getInstance()->getSpriteFrameByName(c.arrowFrame));
+        Director::getInstance()->popScene();
+        step(0);
+    }
+}
+
+TEST_F(BoardLayoutTest, PreviewColoursComeFromTheRecord) {
+    MatchDirector* b = makeBoard(matchText(stats("0123470000000000000000000")));
+    Layer* preview = b->getPreviewLayer(Size{192, 192});
+    ASSERT_NE(preview, nullptr);
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    const char* expected[] = {"preview_normal.png", "preview_blue.png", "preview_blue.png",
+                              "preview_red.png",    "preview_red.png",  "preview_red.png"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        auto* square = dynamic_cast<NineSliceSprite*>(preview->getChildByTag(1000 + i));
+        ASSERT_NE(square, nullptr);
+        EXPECT_EQ(square->getSpriteFrame(), cache->getSpriteFrameByName(expected[i]));
+        EXPECT_FLOAT_EQ(square->getContentSize().width, 37);
+    }
+    auto* last = preview->getChildByTag(1024);
+    EXPECT_FLOAT_EQ(last->getPosition().x, 19.2f + 4 * 38.4f);
+    EXPECT_FLOAT_EQ(last->getPosition().y, 19.2f + 4 * 38.4f);
+    EXPECT_EQ(MatchDirector::create()->getPreviewLayer(Size{192, 192}), nullptr);
+}
+
+TEST_F(BoardLayoutTest, ShortRecordsShowTheMissingTilesNeutral) {
+    MatchDirector* b = makeBoard(matchText("[1,3]"));
+    Layer* preview = b->getPreviewLayer(Size{192, 192});
+    EXPECT_EQ(dynamic_cast<NineSliceSprite*>(preview->getChildByTag(1024))->getSpriteFrame(),
+              SpriteFrameCache::getInstance()->getSpriteFrameByName("preview_normal.png"));
+}
+
+TEST_F(BoardLayoutTest, EnteringTurnsTouchesOnOnceAndLeavingTurnsThemOff) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    EXPECT_TRUE(b->getTouchEnabled());
+    EXPECT_TRUE(b->getIsOnStage());
+    b->setTouchState(true);
+    // One press reaches the board once: a tap adds exactly one tile.
+    tapTile(3);
+    EXPECT_EQ(b->getSelectedLetterItems()->count(), 1u);
+    Director::getInstance()->popScene();
+    step(0);
+    EXPECT_FALSE(b->getTouchEnabled());
+    EXPECT_FALSE(b->getIsOnStage());
+    EXPECT_EQ(host.textsOf("setShowAdViewState"), std::vector<std::string>{"false"});
+}
+
+TEST_F(BoardLayoutTest, ReenteringRecomputesScoresAndShowsTheNotesAgain) {
+    MatchDirector* b = showBoard(matchText(stats("1100000000000000000000003")));
+    EXPECT_EQ(b->getOwnScoreButton()->getTitleForState(ControlState::Normal), "2");
+    EXPECT_EQ(b->getOppScoreButton()->getTitleForState(ControlState::Disabled), "1");
+    EXPECT_EQ(floatingTexts(), (std::vector<std::string>{"Your Turn", "Bo"}));
+    Director::getInstance()->popScene();
+    wait(3);
+    Director::getInstance()->pushScene(b->getScene());
+    step(0);
+    EXPECT_EQ(floatingTexts(), (std::vector<std::string>{"Your Turn", "Bo"}));
+}
+
+} // namespace

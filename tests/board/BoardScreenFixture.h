@@ -1,0 +1,88 @@
+#pragma once
+
+#include "BoardTestSupport.h"
+#include "ScreenFixture.h"
+
+#include "engine/Audio.h"
+#include "engine/Layer.h"
+#include "model/GameMatch.h"
+#include "net/GameDataCenter.h"
+#include "net/JSONParser.h"
+#include "ui/GameAlertCenter.h"
+
+#include <string>
+#include <vector>
+
+// A board on the stage above a stand-in main screen, "me" signed in and the
+// socket open, driven by touches at design coordinates and the test clock.
+class BoardScreenFixture : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        center = GameDataCenter::sharedGameDataCenter();
+        center->getPendingMessages()->removeAllObjects();
+        GameUser* me = GameUser::create();
+        me->setUserUUID(String::create("me"));
+        me->setUserName(String::create("Ann"));
+        center->setCurrentUser(me);
+        center->getWebSocketClient()->setConnected(true);
+        center->setIsInForground(true);
+        GameAlertCenter::sharedGameAlertCenter()->getListeners()->removeAllObjects();
+        mainScreen = Layer::create();
+        runWith(mainScreen);
+    }
+    void TearDown() override {
+        center->setCurrentUser(nullptr);
+        center->getWebSocketClient()->setConnected(false);
+        center->getPendingMessages()->removeAllObjects();
+        board = nullptr;
+        ScreenFixture::TearDown();
+    }
+
+    static GameMatch* matchOf(const std::string& text) {
+        return GameMatch::matchWithMatchInfo(JSONParser::parserData(text)->getDictionaryObject());
+    }
+
+    // A board for `text`, built off stage like the main screen's list does.
+    MatchDirector* makeBoard(const std::string& text) {
+        board = MatchDirector::create();
+        board->setupWithGameMatch(matchOf(text));
+        return board;
+    }
+    // Pushes the board's scene and lets its entrance settle.
+    MatchDirector* showBoard(const std::string& text) {
+        makeBoard(text);
+        Director::getInstance()->pushScene(board->getScene());
+        step(0);
+        host.clearCalls();
+        return board;
+    }
+    void press(Point at, double seconds) {
+        touches()->touchesBegan(1, at);
+        step(seconds);
+        touches()->touchesEnded(1, at);
+        step(0);
+    }
+    void drag(Point from, Point to, double seconds) {
+        touches()->touchesBegan(1, from);
+        int frames = static_cast<int>(seconds * 60);
+        for (int i = 1; i <= frames; ++i) {
+            float f = static_cast<float>(i) / static_cast<float>(frames);
+            step(1.0 / 60);
+            touches()->touchesMoved(
+                1, Point{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        }
+        touches()->touchesEnded(1, to);
+        step(0);
+    }
+    Point tileAt(int index) const { return board->boardPlaceOf(index); }
+    void tapTile(int index) { tap(tileAt(index), 0.05); }
+
+    std::vector<std::string> alerts() const { return host.textsOf("showAlertView"); }
+    std::vector<std::string> sent() const { return host.textsOf("sendMessage"); }
+    std::vector<std::string> floatingTexts() const;
+
+    GameDataCenter* center = nullptr;
+    Layer* mainScreen = nullptr;
+    RefPtr<MatchDirector> board;
+};

@@ -1,0 +1,161 @@
+#include "BoardScreenFixture.h"
+
+namespace {
+
+using namespace boardtest;
+using BoardSelectionTest = BoardScreenFixture;
+
+constexpr float kRowY = 980; // the word row on a 720 x 1280 screen
+
+std::vector<int> wordTiles(MatchDirector* b) {
+    std::vector<int> tiles;
+    for (Ref* item : *b->getSelectedLetterItems()) {
+        tiles.push_back(static_cast<LetterSprite*>(item)->getTag() - 1000);
+    }
+    return tiles;
+}
+
+TEST_F(BoardSelectionTest, TapsToggleTilesInAndOutWithTheScorePreview) {
+    // Tile 1 is the opponent's unprotected tile, tile 0 mine.
+    MatchDirector* b = showBoard(matchText(stats("1300000000000000000000000")));
+    ASSERT_EQ(b->getOwnScoreShown(), 1);
+    ASSERT_EQ(b->getOppScoreShown(), 1);
+    struct Step {
+        int tile;
+        std::vector<int> word;
+        int own, opp, ownChange, oppChange;
+    };
+    const Step steps[] = {
+        {1, {1}, 2, 0, 1, -1},       // an opponent tile is won
+        {2, {1, 2}, 3, 0, 2, -1},    // a neutral one
+        {0, {1, 2, 0}, 3, 0, 2, -1}, // my own changes nothing
+        {1, {2, 0}, 2, 1, 1, 0},     // taken back
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tile);
+        tap(b->getLetterItem(s.tile)->getPosition(), 0.15);
+        wait(0.4);
+        EXPECT_EQ(wordTiles(b), s.word);
+        EXPECT_EQ(b->getOwnScoreShown(), s.own);
+        EXPECT_EQ(b->getOppScoreShown(), s.opp);
+        EXPECT_EQ(b->getOwnScoreChange(), s.ownChange);
+        EXPECT_EQ(b->getOppScoreChange(), s.oppChange);
+    }
+    EXPECT_EQ(b->getOwnScoreButton()->getTitleForState(ControlState::Normal), "2");
+    EXPECT_EQ(Audio::getInstance()->getPlayedEffects().size(), 4u);
+    // The word row: two tiles in the first slots of five, at the row line.
+    EXPECT_FLOAT_EQ(b->getLetterItem(2)->getPosition().x, 72);
+    EXPECT_FLOAT_EQ(b->getLetterItem(2)->getPosition().y, kRowY);
+    EXPECT_FLOAT_EQ(b->getLetterItem(0)->getPosition().x, 216);
+}
+
+TEST_F(BoardSelectionTest, WordInputLayoutComesAndGoesWithTheFirstTile) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    tapTile(0);
+    wait(0.4);
+    EXPECT_FLOAT_EQ(b->getOwnIconButton()->getPosition().y, 1280 + 114);
+    EXPECT_FLOAT_EQ(b->getOwnScoreButton()->getPosition().y, 1280 - 25 - 10);
+    EXPECT_FLOAT_EQ(b->getOwnScoreButton()->getScaleX(), 1.3f);
+    EXPECT_TRUE(b->getOwnScoreButton()->isEnabled());
+    EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().y, 1280 - 50 - 50);
+    EXPECT_EQ(b->getBackButton()->getBackgroundSprite()->getSpriteFrame(),
+              SpriteFrameCache::getInstance()->getSpriteFrameByName("clear_btn.png"));
+    EXPECT_EQ(b->getSubmitButton()->getBackgroundSprite()->getSpriteFrame(),
+              SpriteFrameCache::getInstance()->getSpriteFrameByName("submit_match_btn.png"));
+    // Dropping the only tile on the board leaves the layout.
+    drag(Point{72, kRowY}, Point{400, 400}, 0.3);
+    wait(0.4);
+    EXPECT_TRUE(b->getSelectedLetterItems()->empty());
+    EXPECT_FLOAT_EQ(b->getOwnIconButton()->getPosition().y, 1190);
+    EXPECT_FLOAT_EQ(b->getOwnScoreButton()->getScaleX(), 1.0f);
+    EXPECT_FALSE(b->getOwnScoreButton()->isEnabled());
+    EXPECT_FLOAT_EQ(b->getLetterItem(0)->getPosition().x, 72);
+    EXPECT_FLOAT_EQ(b->getLetterItem(0)->getPosition().y, 172);
+}
+
+TEST_F(BoardSelectionTest, DragReordersTheWordWithoutChangingScores) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    for (int tile : {0, 1, 2}) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    ASSERT_EQ(b->getSelectedWord(), "CAT");
+    int own = b->getOwnScoreShown();
+    // T (third slot, x 360) dragged before C (first slot, x 72).
+    drag(Point{360, kRowY}, Point{40, kRowY + 30}, 0.4);
+    wait(0.4);
+    EXPECT_EQ(b->getSelectedWord(), "TCA");
+    EXPECT_EQ(b->getOwnScoreShown(), own);
+}
+
+TEST_F(BoardSelectionTest, LongPressWithoutMovingIsADropWhereTheTileWas) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    tapTile(0);
+    tapTile(1);
+    wait(0.4);
+    // A board tile held still goes back to its place.
+    press(tileAt(5), 0.25);
+    wait(0.4);
+    EXPECT_EQ(wordTiles(b), (std::vector<int>{0, 1}));
+    EXPECT_FLOAT_EQ(b->getLetterItem(5)->getPosition().x, 72);
+    EXPECT_FLOAT_EQ(b->getLetterItem(5)->getPosition().y, 72 + 144 + 100);
+    // A word tile held still stays in the word, before the first tile at
+    // or right of the finger.
+    press(Point{216, kRowY}, 0.25);
+    wait(0.4);
+    EXPECT_EQ(wordTiles(b), (std::vector<int>{0, 1}));
+    EXPECT_EQ(b->getOwnScoreShown(), 2);
+}
+
+TEST_F(BoardSelectionTest, DropNearTheRowCountsOnlyAboveTheBoard) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    struct Case {
+        float y;
+        bool inWord;
+    };
+    // The band is cellWidth / 2 = 72 either side of the row line; the board
+    // top is at 820.
+    const Case cases[] = {
+        {kRowY - 71, true}, {kRowY + 71, true}, {kRowY - 73, false}, {kRowY + 73, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        drag(tileAt(20), Point{300, c.y}, 0.3);
+        wait(0.4);
+        EXPECT_EQ(b->getSelectedLetterItems()->count(), c.inWord ? 1u : 0u);
+        b->setAllLetterItemNormal();
+        wait(0.4);
+    }
+}
+
+TEST_F(BoardSelectionTest, SixthTileMakesTheRowNarrower) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    for (int tile = 0; tile < 6; ++tile) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    for (int tile = 0; tile < 6; ++tile) {
+        SCOPED_TRACE(tile);
+        EXPECT_NEAR(b->getLetterItem(tile)->getScaleX(), 120.0 / 144.0, 1e-5);
+        EXPECT_FLOAT_EQ(b->getLetterItem(tile)->getScaleY(), 1.0f);
+        EXPECT_FLOAT_EQ(b->getLetterItem(tile)->getPosition().x, 60 + tile * 120);
+    }
+}
+
+TEST_F(BoardSelectionTest, BackButtonClearsTheWordAndStays) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    tapTile(0);
+    tapTile(1);
+    wait(0.4);
+    tap(Point{50, 1230});
+    wait(0.4);
+    EXPECT_TRUE(b->getSelectedLetterItems()->empty());
+    EXPECT_EQ(b->getOwnScoreShown(), 0);
+    EXPECT_EQ(b->getOwnScoreChange(), 0);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), b->getParent());
+    // Now empty, the back button leaves the board.
+    tap(Point{50, 1230});
+    wait(0.5);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), mainScreen->getParent());
+}
+
+} // namespace
