@@ -27,6 +27,8 @@ void SdlTest::SetUp() {
 
 void SdlTest::TearDown() {
     resetEngine();
+    // Whatever a test started of SDL (audio, events) ends with it.
+    SDL_Quit();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

@@ -43,7 +43,13 @@ void SdlAudioOutput::playEffect(unsigned int id, const std::string& fullPath) {
     auto found = chunks.find(fullPath);
     if (found == chunks.end()) {
         // A file that does not decode stays silent, and is not read again.
-        found = chunks.emplace(fullPath, Mix_LoadWAV(fullPath.c_str())).first;
+        // The file is closed here: the mixer leaks it when it cannot decode.
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(file, 0);
+            SDL_RWclose(file);
+        }
+        found = chunks.emplace(fullPath, chunk).first;
     }
     if (!found->second) {
         return;

@@ -165,7 +165,10 @@ void SdlRenderer::drawRect(const Transform& nodeToWorld, const Rect& rect, Color
     if (isUpright(nodeToPixel)) {
         SDL_FRect box{std::min(pixels[0].x, pixels[2].x), std::min(pixels[0].y, pixels[2].y),
                       std::abs(pixels[2].x - pixels[0].x), std::abs(pixels[2].y - pixels[0].y)};
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        // An opaque fill is a plain store, far cheaper than blending on the
+        // software renderer (and a full-screen background is the usual case).
+        SDL_SetRenderDrawBlendMode(renderer,
+                                   color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer, &box);
         return;

@@ -14,7 +14,6 @@
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/TextField.h"
 #include "engine/Touch.h"
 
 #include <SDL_events.h>
@@ -120,13 +119,13 @@ Scene* DemoScene::create() {
     }
     layer->setDragged(lastTile);
 
-    // Ten labels: two scores, two names, a word row and five captions.
-    const char* texts[10] = {"12",        "9",        "You",       "Opponent",   "SPELL",
-                             "your turn", "words: 4", "tiles: 25", "last: TILE", "drag me"};
-    for (int i = 0; i < 10; ++i) {
+    // Nine more labels: two scores, two names, a word row and four captions.
+    const char* texts[9] = {"12",        "9",        "You",       "Opponent",  "SPELL",
+                            "your turn", "words: 4", "tiles: 25", "last: TILE"};
+    for (int i = 0; i < 9; ++i) {
         Label* label = Label::create(texts[i], i < 5 ? "androgynetb.ttf" : "Museo Sans Rounded",
                                      i < 2 ? 56 : 30);
-        float x = 90 + static_cast<float>(i % 5) * 135;
+        float x = (i < 5 ? 90 : 157) + static_cast<float>((i < 5 ? i : i - 5)) * 135;
         float y = i < 5 ? size.height - 150 : size.height - 200;
         label->setPosition(x, y);
         if (i == 1 || i == 3) {
@@ -168,10 +167,5 @@ Scene* DemoScene::create() {
             Sequence::create(ScaleTo::create(0.8f, 1.0f), ScaleTo::create(0.8f, 0.9f))));
     }
 
-    TextField* field = TextField::create("type here", "Museo Sans Rounded", 30);
-    field->setPosition(size.width / 2, 150);
-    field->setColor({255, 230, 120});
-    layer->addChild(field);
-    field->attachWithIME();
     return scene;
 }

@@ -6,6 +6,8 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Scene.h"
+#include "engine/TextField.h"
 #include "engine/sdl/SdlApplication.h"
 
 #include <SDL_events.h>
@@ -29,6 +31,12 @@ int main(int argc, char** argv) {
     int status = runSdlApplication(options, [&started] {
         Director::getInstance()->setAnimationInterval(1.0 / 60);
         if (Scene* scene = DemoScene::create()) {
+            // Something to type into.
+            TextField* field = TextField::create("type here", "Museo Sans Rounded", 30);
+            field->setPosition(360, 150);
+            field->setColor({255, 230, 120});
+            scene->addChild(field);
+            field->attachWithIME();
             Director::getInstance()->runWithScene(scene);
             started = true;
         } else {

@@ -1,0 +1,111 @@
+// Frames of the demo board scene (25 tiles, 10 labels, 6 buttons, 5 running
+// actions) drawn off screen by SDL's software renderer, against the same
+// frames on the headless backend (which draws nothing).
+//
+//   SDL_VIDEODRIVER=dummy bench_sdl
+
+#include "BenchRatios.h"
+#include "DemoScene.h"
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/sdl/SdlOffscreen.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+TestClock benchClock;
+
+void resetEngine() {
+    Director::reset();
+    SpriteFrameCache::removeSpriteFrames();
+    Director::getInstance()->setClock(&benchClock);
+}
+
+bool startScene() {
+    Scene* scene = DemoScene::create();
+    if (!scene) {
+        return false;
+    }
+    Director::getInstance()->runWithScene(scene);
+    return true;
+}
+
+void frames(benchmark::State& state, Label* counter) {
+    int frame = 0;
+    for (auto _ : state) {
+        if (counter) {
+            counter->setString(std::to_string(frame++));
+        }
+        Director::getInstance()->stepFrame(1.0 / 60);
+    }
+}
+
+void offscreenFrames(benchmark::State& state, float scale, bool changingLabel) {
+    resetEngine();
+    std::string error;
+    auto offscreen = SdlOffscreen::create(scale, false, error);
+    if (!offscreen || !startScene()) {
+        state.SkipWithError(offscreen ? "no generated sheets" : error.c_str());
+        return;
+    }
+    Label* counter = nullptr;
+    if (changingLabel) {
+        counter = Label::create("0", "androgynetb.ttf", 56);
+        counter->setPosition(600, 1180);
+        Director::getInstance()->getRunningScene()->addChild(counter);
+    }
+    frames(state, counter);
+    state.counters["pixels"] = offscreen->getWidth() * offscreen->getHeight();
+    resetEngine();
+}
+
+void Headless(benchmark::State& state) {
+    resetEngine();
+    if (!startScene()) {
+        state.SkipWithError("no generated sheets");
+        return;
+    }
+    frames(state, nullptr);
+    resetEngine();
+}
+
+void Offscreen405x720(benchmark::State& state) {
+    offscreenFrames(state, 405.0f / 720.0f, false);
+}
+void Offscreen720x1280(benchmark::State& state) {
+    offscreenFrames(state, 1.0f, false);
+}
+// A score that changes every frame: one new text picture per frame.
+void Offscreen405x720NewText(benchmark::State& state) {
+    offscreenFrames(state, 405.0f / 720.0f, true);
+}
+
+BENCHMARK(Headless)->Unit(benchmark::kMillisecond);
+BENCHMARK(Offscreen405x720)->Unit(benchmark::kMillisecond);
+BENCHMARK(Offscreen720x1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(Offscreen405x720NewText)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!std::getenv("GLYPHMOOR_RESOURCES")) {
+        FileUtils::getInstance()->addSearchPath(GLYPHMOOR_RESOURCE_DIR);
+    }
+    int status = runWithRatios(argc, argv,
+                               {{"Offscreen405x720", "Headless"},
+                                {"Offscreen720x1280", "Offscreen405x720"},
+                                {"Offscreen405x720NewText", "Offscreen405x720"}});
+    SDL_Quit();
+    return status;
+}
