@@ -171,7 +171,7 @@ void MatchCreateView::startSearchAnimation() {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     std::vector<SpriteFrame*> frames;
     for (int i = 0; i <= 8; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "head_%d.png", i);
         if (SpriteFrame* frame = cache->getSpriteFrameByName(name)) {
             frames.push_back(frame);

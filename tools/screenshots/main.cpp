@@ -1,0 +1,112 @@
+// Draws the new match, settings and About screens off screen into PNGs, as
+// they look on a 720 x 1280 phone: a few recent opponents, the nickname
+// panel open over the settings.
+//
+//   screenshots RESOURCE_DIR OUT_DIR
+
+#include "engine/AutoreleasePool.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/UserDefault.h"
+#include "engine/sdl/SdlOffscreen.h"
+#include "model/GameUser.h"
+#include "net/GameDataCenter.h"
+#include "net/JSONParser.h"
+#include "screens/AboutView.h"
+#include "screens/MatchCreateView.h"
+#include "screens/MoreView.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Shot {
+    const char* file;
+    std::function<Node*()> screen;
+    // What the player does once the screen is up; may be empty.
+    std::function<void(Node*)> then = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: screenshots RESOURCE_DIR OUT_DIR\n");
+        return 2;
+    }
+    const std::string resources = argv[1];
+    const std::filesystem::path out = argv[2];
+    AutoreleasePool pool;
+    TestClock clock;
+    Director* director = Director::getInstance();
+    director->setClock(&clock);
+    director->setDesignResolutionSize(720, 1280);
+    FileUtils::getInstance()->setSearchPaths({resources, resources + "/words"});
+
+    std::error_code made;
+    std::filesystem::create_directories(out, made);
+    std::string error;
+    auto offscreen = SdlOffscreen::create(1.0f, false, error);
+    if (!offscreen) {
+        std::fprintf(stderr, "no off-screen picture: %s\n", error.c_str());
+        return 1;
+    }
+    if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("glyphmoorsprites.plist")) {
+        std::fprintf(stderr, "%s\n", SpriteFrameCache::getInstance()->getLastError().c_str());
+        return 1;
+    }
+
+    // A store of its own, so the shots never touch a player's settings.
+    const std::filesystem::path store = out / "screenshots-store.xml";
+    std::filesystem::remove(store);
+    UserDefault::getInstance()->setFilePath(store.string());
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    JSONObject* opponents =
+        JSONParser::parserData(R"([{"user_id":"u1","user_data":{"nickname":"Marlow"}},)"
+                               R"({"user_id":"u2","user_data":{"nickname":"Tamsin"}},)"
+                               R"({"user_id":"u3","user_data":{"nickname":"Ilse"}},)"
+                               R"({"user_id":"u4","user_data":{"nickname":"Bram"}}])");
+    center->setOpps(opponents ? opponents->getArrayObject() : nullptr);
+    GameUser* player = GameUser::create();
+    player->setUserUUID(String::create("u0"));
+    player->setUserName(String::create("Wren"));
+    center->setCurrentUser(player);
+
+    const std::vector<Shot> shots = {
+        {"match_create.png", [] { return MatchCreateView::create(); }},
+        {"more.png", [] { return MoreView::create(); }},
+        {"more_nickname.png", [] { return MoreView::create(); },
+         [](Node* view) { static_cast<MoreView*>(view)->modifyUserNameBtnPress(view); }},
+        {"about.png", [] { return AboutView::create(); }},
+    };
+    int failures = 0;
+    for (const Shot& shot : shots) {
+        Scene* scene = Scene::create();
+        Node* screen = shot.screen();
+        scene->addChild(screen);
+        director->runWithScene(scene);
+        director->stepFrame(1.0 / 60);
+        if (shot.then) {
+            shot.then(screen);
+            director->stepFrame(1.0 / 60);
+        }
+        offscreen->draw();
+        const std::string path = (out / shot.file).string();
+        if (offscreen->savePng(path, error)) {
+            std::printf("%s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            ++failures;
+        }
+    }
+    Director::reset();
+    std::filesystem::remove(store);
+    return failures == 0 ? 0 : 1;
+}
