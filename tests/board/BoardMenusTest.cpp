@@ -1,0 +1,211 @@
+#include "BoardScreenFixture.h"
+
+namespace {
+
+using namespace boardtest;
+using BoardMenusTest = BoardScreenFixture;
+
+const Point kOptions{660, 1230};
+
+std::string report(const char* uid, int pressed) {
+    return std::string(R"({"uuid":")") + uid + R"(","pressed_button_index":)" +
+           std::to_string(pressed) + R"(,"cancel_button_index":0})";
+}
+
+// The "content" texts of an alert description, in order.
+std::vector<std::string> contents(const std::string& alert) {
+    std::vector<std::string> texts;
+    const std::string key = R"("content":")";
+    for (size_t at = alert.find(key); at != std::string::npos; at = alert.find(key, at + 1)) {
+        size_t start = at + key.size();
+        texts.push_back(alert.substr(start, alert.find('"', start) - start));
+    }
+    return texts;
+}
+
+const std::string kDone13to12 = "3333333333334111111111111"; // 13 theirs, 12 mine
+
+TEST_F(BoardMenusTest, OptionMenuFollowsTheTurn) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::vector<std::string> texts; // cancel first, then title, messages, buttons
+    };
+    const Case cases[] = {
+        {"my turn",
+         matchText(stats(kNeutral)),
+         {"Close", "Your Turn", "Played Words", "Resign", "Pass"}},
+        {"their turn",
+         matchText(stats(kNeutral), R"(,"played_words":{"me":[{"word":"CAT","index":[0,1,2]}]},)"
+                                    R"("last_player":"me")"),
+         {"Close", "Wating For Bo Turn", "you played ", "CAT\\n", "Played Words", "Resign"}},
+        {"nobody joined",
+         matchText(stats(kNeutral), R"(,"last_player":"me")", true,
+                   "[" + player("me", "Ann") + "]"),
+         {"Close", "Wating For Opp Join", "Played Words", "Resign"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showBoard(c.text);
+        tap(kOptions);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(contents(alerts()[0]), c.texts);
+        EXPECT_EQ(alerts()[0].rfind(R"({"uuid":"match_option_view")", 0), 0u);
+        Director::getInstance()->popScene();
+        step(0);
+    }
+}
+
+TEST_F(BoardMenusTest, FinishedMatchShowsTheSummaryInBothForms) {
+    struct Case {
+        std::string name;
+        std::string extra;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"their winning word",
+         R"(,"played_words":{"you":[{"word":"DOG","index":[4,5,6]}]},"last_player":"you")",
+         {"Close", "You Lose", "Bo played ", "DOG ", "to ", "win,", "13", "-", "12", "Remove",
+          "Rematch"}},
+        {"my last word",
+         R"(,"played_words":{"me":[{"word":"CAT","index":[0,1,2]}]},"last_player":"me")",
+         {"Close", "You Lose", "You played ", "CAT ", "to ", "lose,", "12", "-", "13", "Remove",
+          "Rematch"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = makeBoard(matchText(stats(kDone13to12), c.extra));
+        host.clearCalls();
+        b->showMatchOptionView();
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].rfind(R"({"uuid":"match_manage_input_view")", 0), 0u);
+        EXPECT_EQ(contents(alerts()[0]), c.texts);
+        // The scores in their colours: the opponent's red, mine blue.
+        EXPECT_NE(alerts()[0].find(R"({"content":"13","color":"red")"), std::string::npos);
+    }
+}
+
+TEST_F(BoardMenusTest, SummaryWithoutOpponentNameAndInTheBackground) {
+    MatchDirector* b = makeBoard(matchText(stats(kDone13to12), R"(,"last_player":"me")", true,
+                                           "[" + player("me", "Ann") + "]"));
+    host.clearCalls();
+    b->showGameManagerInputView();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(contents(alerts()[0]),
+              (std::vector<std::string>{"Close", "You Lose", "You played ", "Remove", "Rematch"}));
+    host.enterBackground();
+    b->showGameManagerInputView();
+    EXPECT_EQ(alerts().size(), 1u);
+    host.enterForeground();
+}
+
+TEST_F(BoardMenusTest, PlayedWordsAlternateMineFirst) {
+    MatchDirector* b = showBoard(
+        matchText(stats(kNeutral),
+                  R"(,"played_words":{"me":[{"word":"U1","index":[]},{"word":"U2","index":[]},)"
+                  R"({"word":"U3","index":[]}],"you":[{"word":"O1","index":[]}]})"));
+    b->showPlayedWords();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(contents(alerts()[0]),
+              (std::vector<std::string>{"Close", "Played Words", "U1 ", "O1 ", "U2 ", "U3 "}));
+    EXPECT_NE(alerts()[0].find(R"({"content":"O1 ","color":"red","shape":0,"size":15})"),
+              std::string::npos);
+    EXPECT_TRUE(GameAlertCenter::sharedGameAlertCenter()->getListeners()->empty());
+}
+
+TEST_F(BoardMenusTest, MenuOpenedTwiceAndAnsweredOnceResignsOnce) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    tap(kOptions);
+    host.dismissAlert(report("match_option_view", 0)); // closed
+    tap(kOptions);
+    host.dismissAlert(report("match_option_view", 2)); // reaches the board twice
+    wait(0.5);
+    std::vector<std::string> leaves;
+    for (const std::string& message : sent()) {
+        if (message.find(R"("type":"leave_match")") != std::string::npos) {
+            leaves.push_back(message);
+        }
+    }
+    EXPECT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(host.textsOf("tracEvent"), std::vector<std::string>{"resign_match;"});
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    EXPECT_FALSE(b->getIsOnStage());
+}
+
+TEST_F(BoardMenusTest, PassFromTheMenuSendsAtOnce) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    tap(kOptions);
+    host.dismissAlert(report("match_option_view", 3));
+    EXPECT_FALSE(b->getIsEating());
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_NE(sent()[0].find(R"("played_words":{"me":[{"word":"","index":[]}]})"),
+              std::string::npos);
+    wait(0.35);
+    EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
+}
+
+TEST_F(BoardMenusTest, RematchAndRemoveFromTheSummary) {
+    MatchDirector* b = showBoard(matchText(stats(kDone13to12), R"(,"last_player":"you")"));
+    host.clearCalls();
+    b->showGameManagerInputView();
+    host.dismissAlert(report("match_manage_input_view", 2));
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_NE(sent()[0].find(R"("opponent_user_id":["you"],"create_method":"player")"),
+              std::string::npos);
+    EXPECT_EQ(host.textsOf("tracEvent"), std::vector<std::string>{"rematch;"});
+    b->showGameManagerInputView();
+    host.dismissAlert(report("match_manage_input_view", 1));
+    wait(0.5);
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_NE(sent()[1].find(R"("type":"leave_match")"), std::string::npos);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+}
+
+TEST_F(BoardMenusTest, ClosingTheMoveNoteLightsUpTheirWord) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral), R"(,"last_player":"me")"));
+    wait(3);
+    b->updateMatchDirector(
+        matchOf(matchText(stats(kNeutral),
+                          R"(,"played_words":{"you":[{"word":"DOG","index":[4,5,25,-1,6]}]},)"
+                          R"("last_player":"you")")),
+        false);
+    host.dismissAlert(report("update_match_info", 0));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    for (int tile : {4, 5, 6}) {
+        SCOPED_TRACE(tile);
+        EXPECT_EQ(b->getLetterItem(tile)->getDisplayFrame(),
+                  cache->getSpriteFrameByName(
+                      LetterSprite::frameNameFor(0, true, b->getLetterItem(tile)->getLetter())));
+    }
+    EXPECT_EQ(b->getLetterItem(3)->getDisplayFrame(), cache->getSpriteFrameByName("gray_n_S.png"));
+    wait(1.1);
+    EXPECT_EQ(b->getLetterItem(4)->getDisplayFrame(), cache->getSpriteFrameByName("gray_n_D.png"));
+    EXPECT_FLOAT_EQ(b->getLetterItem(4)->getScaleX(), 1.0f);
+}
+
+TEST_F(BoardMenusTest, BackKeyClosesAnAlertWaitsDuringTheAnimationOrLeaves) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    host.setShowingAlertView(true);
+    b->keyBackClicked();
+    EXPECT_EQ(host.callsNamed("dismissAlertView").size(), 1u);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
+    host.setShowingAlertView(false);
+
+    for (int tile : {0, 1, 2}) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    tap(kOptions);
+    ASSERT_TRUE(b->getIsEating());
+    b->keyBackClicked();
+    auto texts = floatingTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "please wait for updating"), texts.end());
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
+
+    wait(6);
+    b->keyBackClicked();
+    wait(0.5);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "BoardScreenFixture.h"
+
+#include "engine/Label.h"
+
+namespace {
+
+using namespace boardtest;
+using BoardTurnTest = BoardScreenFixture;
+
+const Point kSubmit{660, 1230};
+
+int stateOf(MatchDirector* b, int tile) {
+    return b->getLetterItem(tile)->getLetterSpriteState();
+}
+
+std::string lastSubmit(const std::vector<std::string>& messages) {
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
+        if (it->find(R"("type":"submit_match")") != std::string::npos) {
+            return *it;
+        }
+    }
+    return "";
+}
+
+TEST_F(BoardTurnTest, WordIsEatenLeftToRightThenProtectedScoredAndSent) {
+    // CATS: three neutral tiles and the opponent's tile 3; tile 5 (above the
+    // corner) is mine, so the corner ends protected once protection is
+    // recomputed.
+    MatchDirector* b = showBoard(matchText(stats("0003010000000000000000000")));
+    for (int tile : {0, 1, 2, 3}) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    tap(kSubmit);
+    ASSERT_TRUE(b->getIsEating());
+    EXPECT_FALSE(b->getTouchEnabled());
+    EXPECT_EQ(host.textsOf("tracEvent"), std::vector<std::string>{"played_words;CATS"});
+
+    // The creature starts left of the screen and reaches C first.
+    std::vector<int> eatenOrder;
+    for (int frame = 0; frame < 200 && b->getIsEating() && eatenOrder.size() < 4; ++frame) {
+        step(1.0 / 60);
+        for (int tile : {0, 1, 2, 3}) {
+            bool eaten = stateOf(b, tile) == LetterSpriteStateOwn;
+            if (eaten &&
+                std::find(eatenOrder.begin(), eatenOrder.end(), tile) == eatenOrder.end()) {
+                eatenOrder.push_back(tile);
+            }
+        }
+    }
+    EXPECT_EQ(eatenOrder, (std::vector<int>{0, 1, 2, 3}));
+    // Protection waits for the end of the crossing.
+    EXPECT_EQ(stateOf(b, 0), LetterSpriteStateOwn);
+    EXPECT_TRUE(sent().empty());
+
+    wait(1.5); // the creature leaves the screen
+    EXPECT_EQ(stateOf(b, 0), LetterSpriteStateOwnProtected);
+    Node* panel = b->getChildByTag(3000);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->getChildren().size(), 2u);
+    EXPECT_EQ(static_cast<Label*>(panel->getChildren()[0].get())->getString(), "+4");
+    EXPECT_EQ(static_cast<Label*>(panel->getChildren()[1].get())->getString(), "-1");
+    EXPECT_GE(Audio::getInstance()->getPlayedEffects().size(), 4u);
+
+    wait(2); // the panel rises and leaves
+    EXPECT_EQ(b->getChildByTag(3000), nullptr);
+    EXPECT_FALSE(b->getIsEating());
+    EXPECT_TRUE(b->getTouchEnabled());
+    std::string request = lastSubmit(sent());
+    ASSERT_FALSE(request.empty());
+    EXPECT_NE(request.find(R"("played_words":{"me":[{"word":"CATS","index":[0,1,2,3]}]})"),
+              std::string::npos);
+    EXPECT_NE(request.find(R"("letter_stats":[2,1,1,1,0,1,0,)"), std::string::npos) << request;
+    EXPECT_NE(request.find(R"("last_player":"me")"), std::string::npos);
+    EXPECT_EQ(b->getSubmitMessageID(), WebSocketClient::getLastMessageID());
+    // The arrow went to the opponent's side.
+    EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
+}
+
+TEST_F(BoardTurnTest, SecondPlayerSendsTheStoredViewAndKeepsItsOwn) {
+    MatchDirector* b =
+        showBoard(matchText(stats("1000000000000000000000000"), R"(,"last_player":"you")", false));
+    // Stored 1 (the creator's) shows as the opponent's 3.
+    ASSERT_EQ(stateOf(b, 0), LetterSpriteStateOpp);
+    for (int tile : {4, 5, 6}) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    tap(kSubmit);
+    wait(6);
+    std::string request = lastSubmit(sent());
+    EXPECT_NE(request.find(R"("letter_stats":[1,0,0,0,3,3,3,)"), std::string::npos) << request;
+    EXPECT_EQ(JSONParser::textOfObject(b->getGameMatch()->getLetterStats()).substr(0, 16),
+              "[3,0,0,0,1,1,1,0");
+}
+
+TEST_F(BoardTurnTest, RefusedWordsShowTheirAlertAndStayInTheRow) {
+    const std::string invalid =
+        R"({"uuid":"invalid_word","cancel_button":{"string":{"content":"Argh!","color":"#000000",)"
+        R"("shape":0,"size":20},"index":0},"title":[{"content":"Invalid Word","font":)"
+        R"("androgynetb.ttf","color":"#000000","shape":0,"size":25}],"message":[{"content":)"
+        R"("STC ","color":"#000000","shape":1,"size":20},{"content":"isn't in the dictionary",)"
+        R"("color":"#000000","shape":0,"size":20}],"other_buttons":[]})";
+    struct Case {
+        std::string name;
+        std::vector<int> tiles;
+        std::string expectStart; // alert text, or its beginning
+    };
+    const Case cases[] = {
+        {"not a word", {3, 2, 0}, invalid},
+        {"one letter", {0}, R"({"uuid":"invalid_word")"},
+        {"used",
+         {0, 1, 2},
+         R"({"uuid":"invalid_word","cancel_button":{"string":{"content":"Shucks")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(matchText(
+            stats(kNeutral), R"(,"played_words":{"you":[{"word":"CATS","index":[0,1,2,3]}]})"));
+        for (int tile : c.tiles) {
+            tapTile(tile);
+        }
+        wait(0.4);
+        testing::internal::CaptureStderr();
+        tap(kSubmit);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].substr(0, c.expectStart.size()), c.expectStart);
+        EXPECT_EQ(b->getSelectedLetterItems()->count(), c.tiles.size());
+        EXPECT_FALSE(b->getIsEating());
+        EXPECT_EQ(b->getGameMatch()->getLastPlayerID(), nullptr);
+        EXPECT_TRUE(sent().empty());
+        Director::getInstance()->popScene();
+        step(0);
+    }
+}
+
+TEST_F(BoardTurnTest, SubmitWhileDisconnectedOnlySaysSo) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    center->getWebSocketClient()->setConnected(false);
+    for (int tile : {0, 1, 2}) {
+        tapTile(tile);
+    }
+    tap(kSubmit);
+    EXPECT_FALSE(b->getIsEating());
+    EXPECT_EQ(b->getGameMatch()->getPlayedWords(), nullptr);
+    auto texts = floatingTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Connect to server error"), texts.end());
+}
+
+TEST_F(BoardTurnTest, PushDuringComposingReturnsTheWordToTheBoard) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral), R"(,"last_player":"me")"));
+    tapTile(0);
+    tapTile(1);
+    wait(0.4);
+    b->updateMatchDirector(
+        matchOf(matchText(stats("0000000000000000000000333"),
+                          R"(,"played_words":{"you":[{"word":"EEE","index":[22,23,24]}]},)"
+                          R"("last_player":"you")")),
+        false);
+    wait(0.4);
+    EXPECT_TRUE(b->getSelectedLetterItems()->empty());
+    EXPECT_FLOAT_EQ(b->getLetterItem(0)->getPosition().y, 172);
+    EXPECT_EQ(stateOf(b, 24), LetterSpriteStateOpp);
+    EXPECT_EQ(b->getPlayerTypeShown(), 0);
+    // The note that the opponent moved.
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].rfind(R"({"uuid":"update_match_info")", 0), 0u);
+    EXPECT_NE(alerts()[0].find(R"("content":"Bo played ")"), std::string::npos);
+}
+
+TEST_F(BoardTurnTest, PushDuringTheAnimationLeavesTheWordRowAlone) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    for (int tile : {0, 1, 2}) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    tap(kSubmit);
+    step(1.0 / 60);
+    size_t inRow = b->getSelectedLetterItems()->count();
+    ASSERT_GT(inRow, 0u);
+    b->updateMatchDirector(matchOf(matchText(stats(kNeutral), R"(,"last_player":"me")")), true);
+    EXPECT_EQ(b->getSelectedLetterItems()->count(), inRow);
+    wait(6);
+    EXPECT_FALSE(b->getIsEating());
+    EXPECT_TRUE(b->getSelectedLetterItems()->empty());
+}
+
+TEST_F(BoardTurnTest, JoinPushIsAnnouncedOnlyOnStageAndOnMyTurn) {
+    const std::string joined = matchText(stats(kNeutral));
+    MatchDirector* listed =
+        makeBoard(matchText(stats(kNeutral), "", true, "[" + player("me", "Ann") + "]"));
+    listed->updateMatchDirector(matchOf(joined), true);
+    EXPECT_TRUE(floatingTexts().empty());
+
+    MatchDirector* b =
+        showBoard(matchText(stats(kNeutral), "", true, "[" + player("me", "Ann") + "]"));
+    wait(3);
+    b->updateMatchDirector(matchOf(joined), true);
+    EXPECT_EQ(floatingTexts(), std::vector<std::string>{"Bo joined this match\n"});
+    wait(2.6);
+    EXPECT_TRUE(floatingTexts().empty());
+}
+
+TEST_F(BoardTurnTest, IconsTellTheLastMoves) {
+    struct Case {
+        std::string name;
+        std::string played;
+        std::string own;
+        std::string opp;
+    };
+    const Case cases[] = {
+        {"nothing yet", "{}", "Ann", "Bo"},
+        {"words",
+         R"({"me":[{"word":"CAT","index":[0,1,2]}],"you":[{"word":"DOG","index":[4,5,6]}]})",
+         "You played CAT", "Bo played DOG"},
+        {"passes", R"({"me":[{"word":"","index":[]}],"you":[{"word":"","index":[]}]})",
+         "You passed", "Bo passed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(matchText(stats(kNeutral), R"(,"played_words":)" + c.played));
+        wait(3);
+        tap(Point{180, 1190});
+        tap(Point{540, 1190});
+        EXPECT_EQ(floatingTexts(), (std::vector<std::string>{c.own, c.opp}));
+        Director::getInstance()->popScene();
+        step(0);
+    }
+    MatchDirector* waiting =
+        showBoard(matchText(stats(kNeutral), "", true, "[" + player("me", "Ann") + "]"));
+    wait(3);
+    waiting->showOppPlayedWordWithAnimate(nullptr);
+    EXPECT_EQ(floatingTexts(), std::vector<std::string>{"wait for join"});
+}
+
+} // namespace
