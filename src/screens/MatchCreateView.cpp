@@ -149,6 +149,9 @@ void MatchCreateView::playersViewCellDidPressed(PlayersViewCell* cell) {
     center->createMatchWithUser(user);
     ProgressView::showInLayer(this);
     isProcessing = true;
+    // Hidden under the overlay but still in reach of a finger: a press
+    // there would ask for a second match.
+    playNowButton->setEnabled(false);
 }
 
 void MatchCreateView::autoMatch(Ref*) {

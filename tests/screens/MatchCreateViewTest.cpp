@@ -148,8 +148,10 @@ TEST_P(RecentOpponentTapTest, AsksForAMatchWithThatPlayerOnceAndShowsTheOverlay)
     EXPECT_TRUE(ProgressView::getShared()->getIsAnimating());
 
     // The overlay lets touches through; the busy flag turns them away.
+    // So does the play-now button, out of sight under the overlay.
     tapNode(buttonOf(row(view, 0)));
     tapNode(buttonOf(row(view, 1)));
+    tapNode(view->getPlayNowButton());
     EXPECT_EQ(sent().size(), 1u);
     EXPECT_EQ(events().size(), 1u);
     ProgressView::hiden();
