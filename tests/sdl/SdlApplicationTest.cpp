@@ -3,7 +3,9 @@
 #include "SdlTestSupport.h"
 
 #include "engine/ColorLayer.h"
+#include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/Touch.h"
 #include "engine/sdl/SdlApplication.h"
 
 #include <SDL.h>
@@ -56,6 +58,67 @@ TEST_F(SdlApplicationTest, RunsTheGameAndSavesTheScreenshot) {
                   &Director::getInstance()->getHeadlessRenderer());
         resetEngine();
     }
+}
+
+// Counts what reaches it through the window's events.
+class CountingLayer : public Layer {
+public:
+    bool init() override {
+        if (!Layer::init()) {
+            return false;
+        }
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(Touch* touch) override {
+        began = touch->getLocation();
+        return true;
+    }
+    void onTouchEnded(Touch*) override { ++ended; }
+    void keyBackClicked() override { ++backs; }
+
+    Point began{-1, -1};
+    int ended = 0;
+    int backs = 0;
+};
+
+void push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+TEST_F(SdlApplicationTest, TheWindowsEventsReachTheGameUntilItIsClosed) {
+    SdlOptions options;
+    options.scale = 0.5f; // a 360 x 640 window
+    RefPtr<CountingLayer> layer;
+    int status = runSdlApplication(options, [&] {
+        Scene* scene = Scene::create();
+        layer = createAutoreleased<CountingLayer>();
+        scene->addChild(layer);
+        Director::getInstance()->runWithScene(scene);
+
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = 90;
+        event.button.y = 160;
+        push(event);
+        event.type = SDL_MOUSEBUTTONUP;
+        push(event);
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        push(key);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        push(quit);
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(layer);
+    EXPECT_NEAR(layer->began.x, 180, 1e-3);
+    EXPECT_NEAR(layer->began.y, 960, 1e-3);
+    EXPECT_EQ(layer->ended, 1);
+    EXPECT_EQ(layer->backs, 1);
 }
 
 TEST_F(SdlApplicationTest, AScreenshotThatCannotBeSavedFails) {
