@@ -78,24 +78,23 @@ void readEnvelope(std::string_view text, rapidjson::Document& document, int64_t&
         problem = "A message must be a JSON object";
         return;
     }
-    auto id = document.FindMember("msg_id");
-    if (id != document.MemberEnd() && id->value.IsInt64()) {
-        msgId = id->value.GetInt64();
+    const rapidjson::Value* id = findMember(document, "msg_id");
+    if (id && id->IsInt64()) {
+        msgId = id->GetInt64();
     }
-    auto kind = document.FindMember("type");
-    if (kind != document.MemberEnd() && kind->value.IsString() &&
-        kind->value.GetStringLength() <= kMaxTypeBytes) {
-        type.assign(kind->value.GetString(), kind->value.GetStringLength());
+    const rapidjson::Value* kind = findMember(document, "type");
+    if (kind && kind->IsString() && kind->GetStringLength() <= kMaxTypeBytes) {
+        type.assign(kind->GetString(), kind->GetStringLength());
     }
-    if (id == document.MemberEnd()) {
+    if (!id) {
         problem = "\"msg_id\" is missing";
-    } else if (!id->value.IsInt64()) {
+    } else if (!id->IsInt64()) {
         problem = "\"msg_id\" must be an integer";
-    } else if (kind == document.MemberEnd()) {
+    } else if (!kind) {
         problem = "\"type\" is missing";
-    } else if (!kind->value.IsString()) {
+    } else if (!kind->IsString()) {
         problem = "\"type\" must be a string";
-    } else if (kind->value.GetStringLength() > kMaxTypeBytes || !isKnownType(type)) {
+    } else if (kind->GetStringLength() > kMaxTypeBytes || !isKnownType(type)) {
         problem = "Unknown request type";
     }
 }
