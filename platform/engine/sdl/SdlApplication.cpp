@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kQuickPresentsBeforeDelay = 30;
+
 // SDL_Init and SDL_Quit around the run, whatever way it ends.
 class SdlSession {
 public:
@@ -77,30 +79,43 @@ int SdlApplication::run(const std::function<void()>& startGame) {
     const uint64_t ticksPerSecond = SDL_GetPerformanceFrequency();
     const uint64_t started = SDL_GetPerformanceCounter();
     uint64_t nextFrame = started;
+    // Trust vsync to pace the frames only while presenting really waits: some
+    // drivers accept the flag and return at once.
+    bool paceByDelay = !window || !window->hasVsync();
+    int quickPresents = 0;
     while (!input.isQuitRequested()) {
+        uint64_t frameStart = SDL_GetPerformanceCounter();
         double now = director->getClock()->now();
         director->stepFrame(now - last);
         last = now;
-        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - started) /
-                         static_cast<double>(ticksPerSecond);
+        double elapsed =
+            static_cast<double>(frameStart - started) / static_cast<double>(ticksPerSecond);
         if (screenshot && elapsed >= options.screenshotAfter) {
             bool saved = window ? window->saveScreenshot(options.screenshotPath, error)
                                 : offscreen->savePng(options.screenshotPath, error);
             return saved ? 0 : fail("screenshot not saved: " + error);
         }
+        double interval = std::max(0.001, director->getAnimationInterval());
+        uint64_t intervalTicks =
+            static_cast<uint64_t>(interval * static_cast<double>(ticksPerSecond));
         if (window) {
             window->present();
+            if (!paceByDelay) {
+                bool quick = SDL_GetPerformanceCounter() - frameStart < intervalTicks / 4;
+                quickPresents = quick ? quickPresents + 1 : 0;
+                paceByDelay = quickPresents >= kQuickPresentsBeforeDelay;
+            }
         }
-        // Pace the frames ourselves unless presenting waits for the display.
-        if (!window || !window->hasVsync()) {
-            double interval = std::max(0.001, director->getAnimationInterval());
-            nextFrame += static_cast<uint64_t>(interval * static_cast<double>(ticksPerSecond));
+        if (paceByDelay) {
+            nextFrame += intervalTicks;
             uint64_t current = SDL_GetPerformanceCounter();
             if (nextFrame > current) {
                 SDL_Delay(static_cast<uint32_t>((nextFrame - current) * 1000 / ticksPerSecond));
             } else {
                 nextFrame = current; // behind: do not rush to catch up
             }
+        } else {
+            nextFrame = SDL_GetPerformanceCounter();
         }
     }
     return 0;
