@@ -1,0 +1,259 @@
+#include "host/desktop/DesktopHost.h"
+
+#include "engine/ColorLayer.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "host/Host.h"
+#include "host/NativeEntryPoints.h"
+#include "host/desktop/AlertCard.h"
+#include "host/desktop/DeviceKey.h"
+#include "host/desktop/HelpCard.h"
+#include "host/desktop/ToastStack.h"
+#include "host/desktop/WebSocketConnection.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+
+// Above anything a screen adds to its scene.
+constexpr int kOverlayZ = 1 << 24;
+constexpr int kAdStripZ = 0;
+constexpr int kHelpZ = 1;
+constexpr int kAlertZ = 2;
+constexpr int kToastZ = 3;
+
+constexpr Color4B kAdStripColor{205, 205, 205, 255};
+
+std::string keyOf(std::string_view name, std::string_view signature) {
+    return std::string(name) + " " + std::string(signature);
+}
+
+const std::string& textOf(const HostValue& value) {
+    static const std::string empty;
+    const auto* text = std::get_if<std::string>(&value);
+    return text ? *text : empty;
+}
+
+void requestQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+} // namespace
+
+const char* DesktopHost::getInvitationText() {
+    return "Play Glyphmoor with me! A word game for two: spell words from a 5 x 5 board of "
+           "letter tiles, capture your opponent's tiles, and hold the most when the board is "
+           "full.";
+}
+
+std::unique_ptr<DesktopHost> DesktopHost::create(DesktopHostSettings settings, std::string& error) {
+    std::string keyError;
+    std::string key = DeviceKey::loadOrCreate(settings.dataDir, keyError);
+    if (key.empty()) {
+        error = "no device key: " + keyError;
+        return nullptr;
+    }
+    return std::unique_ptr<DesktopHost>(new DesktopHost(std::move(settings), std::move(key)));
+}
+
+DesktopHost::DesktopHost(DesktopHostSettings hostSettings, std::string deviceKey)
+    : settings(std::move(hostSettings)),
+      connection(std::make_unique<WebSocketConnection>(settings.server, std::move(deviceKey),
+                                                       settings.reconnectDelays)),
+      usageLog(settings.dataDir + "/" + kUsageLogName), quitHandler(requestQuit) {
+    overlay = Node::create();
+    Size visible = Director::getInstance()->getVisibleSize();
+    adStrip = ColorLayer::create(kAdStripColor, visible.width, kAdStripHeight);
+    adStrip->setVisible(false);
+    overlay->addChild(adStrip, kAdStripZ);
+    toasts = ToastStack::create();
+    overlay->addChild(toasts, kToastZ);
+    addMethods();
+}
+
+DesktopHost::~DesktopHost() {
+    if (installed) {
+        if (Host::getImplementation() == this) {
+            Host::setImplementation(previous);
+        }
+        Director::getInstance()->setHostEventPump(nullptr);
+    }
+    overlay->removeFromParent();
+}
+
+void DesktopHost::addMethods() {
+    auto add = [this](const char* name, const char* signature, HostMethod method) {
+        methods[keyOf(name, signature)] = std::move(method);
+    };
+    add("openWebSocket", "()V", [this](const HostValue&) {
+        connection->start();
+        return HostValue();
+    });
+    add("sendMessage", "([B)V", [this](const HostValue& bytes) {
+        connection->send(textOf(bytes));
+        return HostValue();
+    });
+    add("setShowAdViewState", "(Z)V", [this](const HostValue& show) {
+        const bool* flag = std::get_if<bool>(&show);
+        adStrip->setVisible(flag && *flag);
+        return HostValue();
+    });
+    add("showNotification", "(Ljava/lang/String;)V", [this](const HostValue& text) {
+        toasts->show(textOf(text));
+        return HostValue();
+    });
+    add("showHelpView", "()V", [this](const HostValue&) {
+        showHelpView();
+        return HostValue();
+    });
+    add("dismissHelpView", "()V", [this](const HostValue&) {
+        dismissHelpView();
+        return HostValue();
+    });
+    add("hereWeDone", "()V", [this](const HostValue&) {
+        if (quitHandler) {
+            quitHandler();
+        }
+        return HostValue();
+    });
+    add("tracEvent", "(Ljava/lang/String;)V", [this](const HostValue& event) {
+        tracEvent(textOf(event));
+        return HostValue();
+    });
+    add("share", "()V", [this](const HostValue&) {
+        share();
+        return HostValue();
+    });
+    add("showAlertView", "(Ljava/lang/String;)V", [this](const HostValue& description) {
+        showAlertView(textOf(description));
+        return HostValue();
+    });
+    add("isShowingAlertView", "()Z",
+        [this](const HostValue&) { return HostValue(isShowingAlertView()); });
+    add("dismissAlertView", "()V", [this](const HostValue&) {
+        dismissAlertView();
+        return HostValue();
+    });
+}
+
+const HostMethod* DesktopHost::findMethod(std::string_view name, std::string_view signature) {
+    auto found = methods.find(keyOf(name, signature));
+    return found == methods.end() ? nullptr : &found->second;
+}
+
+void DesktopHost::install() {
+    if (!installed) {
+        previous = Host::getImplementation();
+        Host::setImplementation(this);
+        Director::getInstance()->setHostEventPump([this] { deliverEvents(); });
+        installed = true;
+    }
+}
+
+void DesktopHost::deliverEvents() {
+    for (const SocketEvent& event : connection->takeEvents()) {
+        switch (event.kind) {
+        case SocketEvent::Kind::Open:
+            nativeDidOpen();
+            break;
+        case SocketEvent::Kind::Message:
+            nativeDidRecvMessage(event.text);
+            break;
+        case SocketEvent::Kind::Close:
+            nativeDidClose();
+            break;
+        }
+    }
+    keepOverlayOnTop();
+    if (frameHook) {
+        std::function<void()> hook = frameHook; // it may replace itself
+        hook();
+    }
+}
+
+void DesktopHost::keepOverlayOnTop() {
+    Director* director = Director::getInstance();
+    // A sliding scene change carries the overlay along; it moves after.
+    if (director->isInTransition()) {
+        return;
+    }
+    Scene* scene = director->getRunningScene();
+    if (!scene || overlay->getParent() == scene) {
+        return;
+    }
+    overlay->removeFromParentAndCleanup(false);
+    scene->addChild(overlay, kOverlayZ);
+}
+
+AlertCard* DesktopHost::getAlertCard() const {
+    return alerts.empty() ? nullptr : alerts.back().get();
+}
+
+void DesktopHost::showAlertView(const std::string& text) {
+    AlertDescription description;
+    std::string error;
+    if (!AlertDescription::parse(text, description, error)) {
+        std::fprintf(stderr, "glyphmoor: alert not shown, its description is %s\n", error.c_str());
+        return;
+    }
+    AlertCard* card = AlertCard::create(
+        description, [this](AlertCard* pressed, int index) { alertPressed(pressed, index); });
+    // A second alert goes over the first, as dialogs do.
+    overlay->addChild(card, kAlertZ);
+    alerts.emplace_back(card);
+    keepOverlayOnTop();
+}
+
+void DesktopHost::alertPressed(AlertCard* card, int pressedIndex) {
+    RefPtr<AlertCard> keep(card);
+    std::erase_if(alerts, [card](const RefPtr<AlertCard>& shown) { return shown.get() == card; });
+    card->removeFromParent();
+    // Gone before the game hears of it, so it may show the next alert at once.
+    const AlertDescription& description = card->getDescription();
+    nativeAlertViewDidDismiss(AlertDescription::makeDismissReport(description.uuid, pressedIndex,
+                                                                  description.cancelButton.index));
+}
+
+void DesktopHost::dismissAlertView() {
+    // Closed without a report: the game asked for it.
+    for (const RefPtr<AlertCard>& card : alerts) {
+        card->removeFromParent();
+    }
+    alerts.clear();
+}
+
+void DesktopHost::showHelpView() {
+    if (!help) {
+        help = HelpCard::create();
+        overlay->addChild(help, kHelpZ);
+        keepOverlayOnTop();
+    }
+}
+
+void DesktopHost::dismissHelpView() {
+    if (help) {
+        help->removeFromParent();
+        help = nullptr;
+    }
+}
+
+void DesktopHost::share() {
+    const char* invitation = getInvitationText();
+    if (settings.hasClipboard && SDL_SetClipboardText(invitation) == 0) {
+        toasts->show("Invitation copied to the clipboard");
+    } else {
+        toasts->show(std::string("No clipboard to copy to. The invitation: ") + invitation);
+    }
+}
+
+void DesktopHost::tracEvent(const std::string& event) {
+    if (!usageLog.append(event) && !usageLogFailed) {
+        usageLogFailed = true;
+        std::fprintf(stderr, "glyphmoor: cannot write the usage log %s\n",
+                     usageLog.getPath().c_str());
+    }
+}

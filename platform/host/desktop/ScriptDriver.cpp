@@ -1,0 +1,130 @@
+#include "host/desktop/ScriptDriver.h"
+
+#include "engine/Director.h"
+#include "engine/InputMethod.h"
+#include "engine/TouchDispatcher.h"
+
+#include <algorithm>
+#include <cstdio>
+
+ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, ShotHandler shotHandler,
+                           std::function<void()> quitHandler)
+    : commands(std::move(commands)), shotHandler(std::move(shotHandler)),
+      quitHandler(std::move(quitHandler)) {}
+
+void ScriptDriver::report(const ScriptCommand& command, const std::string& message) {
+    std::fprintf(stderr, "script:%d: %s\n", command.line, message.c_str());
+}
+
+void ScriptDriver::step() {
+    double now = Director::getInstance()->getClock()->now();
+    bool inputStarted = false;
+    while (next < commands.size()) {
+        const ScriptCommand& command = commands[next];
+        if (active) {
+            if (!carryOn(command, now)) {
+                return;
+            }
+            active = false;
+            ++next;
+            // A touch ended this frame; the next input waits for the next one.
+            inputStarted = inputStarted || command.kind != ScriptCommand::Kind::Wait;
+            continue;
+        }
+        bool isInput = command.kind != ScriptCommand::Kind::Wait &&
+                       command.kind != ScriptCommand::Kind::Shot &&
+                       command.kind != ScriptCommand::Kind::Quit;
+        if (isInput && inputStarted) {
+            return;
+        }
+        inputStarted = inputStarted || isInput;
+        if (begin(command, now)) {
+            ++next;
+            if (command.kind == ScriptCommand::Kind::Quit) {
+                next = commands.size();
+                return;
+            }
+        } else {
+            active = true;
+            return;
+        }
+    }
+}
+
+bool ScriptDriver::begin(const ScriptCommand& command, double now) {
+    Director* director = Director::getInstance();
+    TouchDispatcher* touches = director->getTouchDispatcher();
+    InputMethod* ime = director->getInputMethod();
+    startTime = now;
+    endTime = now + command.seconds;
+    switch (command.kind) {
+    case ScriptCommand::Kind::Wait:
+        return command.seconds <= 0;
+    case ScriptCommand::Kind::Tap:
+        endTime = now + kTapSeconds;
+        touches->touchesBegan(kTouchID, command.from);
+        return false;
+    case ScriptCommand::Kind::Press:
+    case ScriptCommand::Kind::Drag:
+        touches->touchesBegan(kTouchID, command.from);
+        return false;
+    case ScriptCommand::Kind::Type:
+        if (!ime->isKeyboardOpen()) {
+            report(command, "no text field is open; nothing typed");
+        }
+        ime->insertText(command.text);
+        return true;
+    case ScriptCommand::Kind::KeyBack:
+        touches->keyBack();
+        return true;
+    case ScriptCommand::Kind::KeyReturn:
+        ime->pressReturn();
+        return true;
+    case ScriptCommand::Kind::Shot: {
+        std::string error;
+        if (!shotHandler) {
+            error = "no picture can be drawn here";
+        }
+        if (!shotHandler || !shotHandler(command.text, error)) {
+            report(command, "shot not saved: " + error);
+            ++failures;
+        }
+        return true;
+    }
+    case ScriptCommand::Kind::Quit:
+        if (quitHandler) {
+            quitHandler();
+        }
+        return true;
+    }
+    return true;
+}
+
+bool ScriptDriver::carryOn(const ScriptCommand& command, double now) {
+    TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
+    switch (command.kind) {
+    case ScriptCommand::Kind::Wait:
+        return now >= endTime;
+    case ScriptCommand::Kind::Tap:
+    case ScriptCommand::Kind::Press:
+        if (now < endTime) {
+            return false;
+        }
+        touches->touchesEnded(kTouchID, command.from);
+        return true;
+    case ScriptCommand::Kind::Drag: {
+        double length = endTime - startTime;
+        double progress = length > 0 ? std::clamp((now - startTime) / length, 0.0, 1.0) : 1.0;
+        auto t = static_cast<float>(progress);
+        Point at = command.from + (command.to - command.from) * t;
+        touches->touchesMoved(kTouchID, at);
+        if (progress < 1) {
+            return false;
+        }
+        touches->touchesEnded(kTouchID, command.to);
+        return true;
+    }
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "host/desktop/ScriptCommand.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads an input script, one command a line:
+//   wait SECONDS | tap X Y | press X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS
+//   type TEXT | key back | key return | shot FILE | quit
+// Points are in the design area; a line whose first word begins with "#"
+// is a comment, as is the rest of a line after a word beginning with "#"
+// (except in the text of "type", which is the rest of the line as it is).
+// Blank lines are skipped.
+class ScriptParser {
+public:
+    explicit ScriptParser(Size designArea) : area(designArea) {}
+
+    // False with "script:LINE: why" for the first bad line.
+    bool parse(std::string_view text, std::vector<ScriptCommand>& commands,
+               std::string& error) const;
+    // parse() on a file's contents; an unreadable file is an error too.
+    bool parseFile(const std::string& path, std::vector<ScriptCommand>& commands,
+                   std::string& error) const;
+
+private:
+    bool parseLine(std::string_view line, int number, std::vector<ScriptCommand>& commands,
+                   std::string& error) const;
+
+    Size area;
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+void startGlyphmoor(); // runs the first scene; the game registers its observers here

@@ -1,0 +1,137 @@
+// The game client. Try two players on one machine with
+//   glyphmoor --data-dir /tmp/alice & glyphmoor --data-dir /tmp/bob
+// Resources come from $GLYPHMOOR_RESOURCES, else the build's own.
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
+#include "engine/sdl/SdlApplication.h"
+#include "host/NativeEntryPoints.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/DesktopOptions.h"
+#include "host/desktop/FrameCapture.h"
+#include "host/desktop/ScriptDriver.h"
+#include "host/desktop/ScriptParser.h"
+#include "main/AppStart.h"
+
+#include <SDL_events.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+void quitProgram() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+bool hasShot(const std::vector<ScriptCommand>& commands) {
+    return std::any_of(commands.begin(), commands.end(), [](const ScriptCommand& command) {
+        return command.kind == ScriptCommand::Kind::Shot;
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    DesktopOptions options;
+    std::string error;
+    if (!options.parse(argc, argv, error)) {
+        std::fprintf(stderr, "glyphmoor: %s\n%s", error.c_str(),
+                     DesktopOptions::getUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(DesktopOptions::getUsage().c_str(), stdout);
+        return 0;
+    }
+    DesktopHostSettings settings;
+    if (!ServerUrl::parse(options.server, settings.server, error)) {
+        std::fprintf(stderr, "glyphmoor: %s\n", error.c_str());
+        return 2;
+    }
+    std::vector<ScriptCommand> script;
+    if (!options.scriptPath.empty()) {
+        ScriptParser parser(Director::getInstance()->getDesignResolutionSize());
+        if (!parser.parseFile(options.scriptPath, script, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!DesktopOptions::makeDataDir(options.dataDir, error)) {
+        std::fprintf(stderr, "glyphmoor: %s\n", error.c_str());
+        return 1;
+    }
+    settings.dataDir = options.dataDir;
+    settings.hasClipboard = !options.sdl.headless;
+    // The game's settings live beside the host's, so two folders are two players.
+    UserDefault::getInstance()->setFilePath(options.dataDir + "/UserDefault.xml");
+    if (!UserDefault::getInstance()->getLoadError().empty()) {
+        std::fprintf(stderr, "glyphmoor: %s\n", UserDefault::getInstance()->getLoadError().c_str());
+    }
+    if (!std::getenv("GLYPHMOOR_RESOURCES")) {
+        FileUtils::getInstance()->addSearchPath(GLYPHMOOR_RESOURCE_DIR);
+    }
+    std::vector<std::string> paths = FileUtils::getInstance()->getSearchPaths();
+    for (const std::string& path : std::vector<std::string>(paths)) {
+        paths.push_back(path + "/words");
+    }
+    FileUtils::getInstance()->setSearchPaths(paths);
+
+    std::unique_ptr<DesktopHost> host = DesktopHost::create(settings, error);
+    if (!host) {
+        std::fprintf(stderr, "glyphmoor: %s\n", error.c_str());
+        return 1;
+    }
+    options.sdl.backgroundHandler = [](bool background) {
+        if (background) {
+            nativeApplicationDidEnterBackground();
+        } else {
+            nativeApplicationDidEnterForground();
+        }
+    };
+
+    FrameCapture capture(options.sdl.scale);
+    auto quit = [&capture] {
+        capture.release();
+        quitProgram();
+    };
+    host->setQuitHandler(quit);
+    std::unique_ptr<ScriptDriver> driver;
+    bool started = true;
+    int status = runSdlApplication(options.sdl, [&] {
+        host->install();
+        if (!options.scriptPath.empty()) {
+            // Without a window, shots need the engine drawing with SDL all along.
+            if (options.sdl.headless && options.sdl.screenshotPath.empty() && hasShot(script) &&
+                !capture.keepForRun(error)) {
+                std::fprintf(stderr, "glyphmoor: no picture for shots: %s\n", error.c_str());
+                started = false;
+                quitProgram();
+                return;
+            }
+            driver = std::make_unique<ScriptDriver>(
+                std::move(script),
+                [&capture](const std::string& path, std::string& why) {
+                    return capture.save(path, why);
+                },
+                quit);
+            host->setFrameHook([&driver] { driver->step(); });
+        }
+        startGlyphmoor();
+    });
+    host->setFrameHook(nullptr);
+    capture.release();
+    UserDefault::getInstance()->flush();
+    if (status != 0) {
+        return status;
+    }
+    if (!started || (driver && driver->getFailureCount() > 0)) {
+        return 1;
+    }
+    return 0;
+}
