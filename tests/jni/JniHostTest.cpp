@@ -21,7 +21,10 @@ protected:
         JNIEnv* env = JavaMachine::getEnv();
         EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception was left pending";
         env->ExceptionClear();
-        EXPECT_EQ(JavaMachine::takeOutput().find("WARNING"), std::string::npos);
+        // Checked JNI's complaints (a call without checking for an exception,
+        // a bad reference) are warnings, not failures, unless read here.
+        std::string printed = JavaMachine::takeOutput();
+        EXPECT_EQ(printed.find("WARNING"), std::string::npos) << printed;
     }
 };
 

@@ -37,11 +37,14 @@ protected:
             });
         }
         setAlertDismissReceiver([this](std::string_view report) { reports.emplace_back(report); });
+        JavaMachine::takeOutput();
     }
     void TearDown() override {
         NotificationCenter::getInstance()->removeAllObservers(this);
         setAlertDismissReceiver(nullptr);
         EXPECT_FALSE(JavaMachine::getEnv()->ExceptionCheck());
+        std::string printed = JavaMachine::takeOutput();
+        EXPECT_EQ(printed.find("WARNING"), std::string::npos) << printed;
     }
 
     void receive(std::optional<std::string_view> message) {

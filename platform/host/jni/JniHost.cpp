@@ -110,8 +110,8 @@ HostValue JniHost::invoke(const std::string& name, const std::string& signature,
     jmethodID method =
         type ? env->GetStaticMethodID(type, name.c_str(), signature.c_str()) : nullptr;
     if (method) {
-        static const std::string kNoText;
-        const std::string& text = textOf(argument) ? *textOf(argument) : kNoText;
+        const std::string* given = textOf(argument);
+        std::string_view text = given ? std::string_view(*given) : std::string_view();
         switch (shape) {
         case Shape::Nothing:
             env->CallStaticVoidMethod(type, method);
