@@ -194,6 +194,19 @@ TEST_F(JniHostTest, AJavaExceptionIsClearedAndTheNextCallWorks) {
     EXPECT_EQ(calls[2].argument, "second");
 }
 
+TEST_F(JniHostTest, AnExceptionAlreadyPendingIsLeftForItsOwnerAndTheCallSkipped) {
+    JniHost host(JavaMachine::getVM());
+    host.install();
+    JNIEnv* env = JavaMachine::getEnv();
+    jclass error = env->FindClass("java/lang/IllegalStateException");
+    ASSERT_EQ(env->ThrowNew(error, "pending before the call"), 0);
+    Host::showHelpView();
+    EXPECT_TRUE(env->ExceptionCheck());
+    env->ExceptionClear();
+    env->DeleteLocalRef(error);
+    EXPECT_EQ(JavaCalls::recordedCount(), 0);
+}
+
 TEST_F(JniHostTest, AThreadUnknownToTheJvmIsAttachedAndDetachedWhenItEnds) {
     JniHost host(JavaMachine::getVM());
     host.install();

@@ -98,7 +98,9 @@ const HostMethod* JniHost::findMethod(std::string_view name, std::string_view si
 HostValue JniHost::invoke(const std::string& name, const std::string& signature, Shape shape,
                           const HostValue& argument) {
     JNIEnv* env = getEnv();
-    if (!env) {
+    // An exception already pending is someone else's to handle, and no JNI
+    // call may be made over it.
+    if (!env || env->ExceptionCheck()) {
         return {};
     }
     if (env->PushLocalFrame(kCallFrameCapacity) != JNI_OK) {
