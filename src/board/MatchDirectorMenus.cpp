@@ -3,8 +3,10 @@
 
 #include "board/MatchDirector.h"
 
+#include "board/MatchSummary.h"
 #include "engine/Director.h"
 #include "net/GameDataCenter.h"
+#include "ui/AlertText.h"
 #include "ui/GameAlertCenter.h"
 #include "ui/UFOView.h"
 
@@ -16,23 +18,18 @@ Size visibleSize() {
 
 GameAlertString* run(const std::string& text, int size, const char* colour, const char* font,
                      GameAlertStringStyle style = GameAlertStringStyleNormal) {
-    return GameAlertString::create(String::create(text), size, String::create(colour),
-                                   font ? String::create(font) : nullptr, style);
+    return alertText(text, size, colour, font, style);
 }
 
 GameAlertString* titleRun(const std::string& text) {
     return run(text, 25, "#000000", "androgynetb.ttf");
 }
 
-GameAlertButton* button(const char* label, int index) {
-    return GameAlertButton::create(run(label, 20, "#585858", "androgynetb.ttf"), index);
-}
-
 GameAlertView* alertWithUID(const char* uid, const std::string& title) {
     GameAlertView* view = GameAlertView::create();
     view->setUID(String::create(uid));
     view->appendTitle(titleRun(title), false);
-    view->setCancelButton(button("Close", 0));
+    view->setCancelButton(alertButton("Close", 0));
     return view;
 }
 
@@ -127,10 +124,10 @@ void MatchDirector::showMatchOptionView() {
     GameAlertView* view = alertWithUID("match_option_view", title);
     appendOwnLastMove(view, gameMatch);
     appendOppLastMove(view, gameMatch);
-    view->appendOtherbutton(button("Played Words", 4));
-    view->appendOtherbutton(button("Resign", 2));
+    view->appendOtherbutton(alertButton("Played Words", 4));
+    view->appendOtherbutton(alertButton("Resign", 2));
     if (playerType == 0) {
-        view->appendOtherbutton(button("Pass", 3));
+        view->appendOtherbutton(alertButton("Pass", 3));
     }
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
@@ -139,39 +136,10 @@ void MatchDirector::showGameManagerInputView() {
     if (!isForeground() || !gameMatch) {
         return;
     }
-    GameAlertView* view = alertWithUID("match_manage_input_view",
-                                       gameMatch->checkIfMatchWin() ? "You Win" : "You Lose");
-    const int own = getOwnScore();
-    const int opp = getOppScore();
-    String* name = gameMatch->getOppName();
-    auto add = [view](GameAlertString* text) { view->appendMessage(text, false); };
-    if (stringsEqual(gameMatch->getLastPlayerID(), gameMatch->getOppID())) {
-        String* played = gameMatch->getOppPlayedWord();
-        std::string word = played ? played->getText() : "";
-        if (name) {
-            add(run(name->getText() + " played ", 20, "#585858", nullptr));
-            add(run(word + " ", 22, "#000000", nullptr, GameAlertStringStyleMarked));
-            add(run("to ", 20, "#585858", nullptr));
-            add(run(opp > own ? "win," : "lose,", 20, "#585858", nullptr));
-            add(run(std::to_string(opp), 20, "red", nullptr));
-            add(run("-", 20, "#000000", nullptr));
-            add(run(std::to_string(own), 20, "blue", nullptr));
-        }
-    } else {
-        String* played = gameMatch->getOwnPlayedWord();
-        std::string word = played ? played->getText() : "";
-        add(run("You played ", 20, "#585858", nullptr));
-        if (name) {
-            add(run(word + " ", 22, "#000000", nullptr, GameAlertStringStyleMarked));
-            add(run("to ", 20, "#585858", nullptr));
-            add(run(opp > own ? "lose," : "win,", 20, "#585858", nullptr));
-            add(run(std::to_string(own), 20, "blue", nullptr));
-            add(run("-", 20, "#000000", nullptr));
-            add(run(std::to_string(opp), 20, "red", nullptr));
-        }
-    }
-    view->appendOtherbutton(button("Remove", 1));
-    view->appendOtherbutton(button("Rematch", 2));
+    GameAlertView* view =
+        makeMatchSummary("match_manage_input_view", gameMatch, getOwnScore(), getOppScore());
+    view->appendOtherbutton(alertButton("Remove", 1));
+    view->appendOtherbutton(alertButton("Rematch", 2));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 

@@ -21,6 +21,7 @@
 #include "net/GameDataCenter.h"
 #include "net/JSONParser.h"
 #include "net/Utilities.h"
+#include "ui/AlertText.h"
 #include "ui/GameAlertCenter.h"
 #include "ui/UFOView.h"
 
@@ -36,8 +37,7 @@ Size visibleSize() {
 
 GameAlertString* run(const std::string& text, int size, const char* colour, const char* font,
                      GameAlertStringStyle style) {
-    return GameAlertString::create(String::create(text), size, String::create(colour),
-                                   font ? String::create(font) : nullptr, style);
+    return alertText(text, size, colour, font, style);
 }
 
 void showRejectedWord(const std::string& word, const char* title, const char* reason,

@@ -40,8 +40,7 @@ TEST_F(BoardMenusTest, OptionMenuFollowsTheTurn) {
                                     R"("last_player":"me")"),
          {"Close", "Wating For Bo Turn", "you played ", "CAT\\n", "Played Words", "Resign"}},
         {"nobody joined",
-         matchText(stats(kNeutral), R"(,"last_player":"me")", true,
-                   "[" + player("me", "Ann") + "]"),
+         matchText(stats(kNeutral), R"(,"last_player":"me")", true, onlyMe()),
          {"Close", "Wating For Opp Join", "Played Words", "Resign"}},
     };
     for (const Case& c : cases) {
@@ -86,8 +85,8 @@ TEST_F(BoardMenusTest, FinishedMatchShowsTheSummaryInBothForms) {
 }
 
 TEST_F(BoardMenusTest, SummaryWithoutOpponentNameAndInTheBackground) {
-    MatchDirector* b = makeBoard(matchText(stats(kDone13to12), R"(,"last_player":"me")", true,
-                                           "[" + player("me", "Ann") + "]"));
+    MatchDirector* b =
+        makeBoard(matchText(stats(kDone13to12), R"(,"last_player":"me")", true, onlyMe()));
     host.clearCalls();
     b->showGameManagerInputView();
     ASSERT_EQ(alerts().size(), 1u);

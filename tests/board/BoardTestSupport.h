@@ -12,9 +12,28 @@ inline std::string player(const std::string& id, const std::string& name) {
     return R"({"user_id":")" + id + R"(","user_data":{"nickname":")" + name + R"("}})";
 }
 
+// A JSON array of the given members (appended one by one: building it from
+// literals and temporaries trips a false compiler warning).
+inline std::string jsonArray(std::initializer_list<std::string> members) {
+    std::string out = "[";
+    for (const std::string& member : members) {
+        if (out.size() > 1) {
+            out += ',';
+        }
+        out += member;
+    }
+    out += ']';
+    return out;
+}
+
 inline std::string players(bool meFirst) {
-    return meFirst ? "[" + player("me", "Ann") + "," + player("you", "Bo") + "]"
-                   : "[" + player("you", "Bo") + "," + player("me", "Ann") + "]";
+    return meFirst ? jsonArray({player("me", "Ann"), player("you", "Bo")})
+                   : jsonArray({player("you", "Bo"), player("me", "Ann")});
+}
+
+// A match nobody has joined yet.
+inline std::string onlyMe() {
+    return jsonArray({player("me", "Ann")});
 }
 
 // "0010..." -> [0,0,1,0,...]

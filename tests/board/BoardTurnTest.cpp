@@ -188,13 +188,11 @@ TEST_F(BoardTurnTest, PushDuringTheAnimationLeavesTheWordRowAlone) {
 
 TEST_F(BoardTurnTest, JoinPushIsAnnouncedOnlyOnStageAndOnMyTurn) {
     const std::string joined = matchText(stats(kNeutral));
-    MatchDirector* listed =
-        makeBoard(matchText(stats(kNeutral), "", true, "[" + player("me", "Ann") + "]"));
+    MatchDirector* listed = makeBoard(matchText(stats(kNeutral), "", true, onlyMe()));
     listed->updateMatchDirector(matchOf(joined), true);
     EXPECT_TRUE(floatingTexts().empty());
 
-    MatchDirector* b =
-        showBoard(matchText(stats(kNeutral), "", true, "[" + player("me", "Ann") + "]"));
+    MatchDirector* b = showBoard(matchText(stats(kNeutral), "", true, onlyMe()));
     wait(3);
     b->updateMatchDirector(matchOf(joined), true);
     EXPECT_EQ(floatingTexts(), std::vector<std::string>{"Bo joined this match\n"});
@@ -219,7 +217,7 @@ TEST_F(BoardTurnTest, IconsTellTheLastMoves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MatchDirector* b = showBoard(matchText(stats(kNeutral), R"(,"played_words":)" + c.played));
+        showBoard(matchText(stats(kNeutral), R"(,"played_words":)" + c.played));
         wait(3);
         tap(Point{180, 1190});
         tap(Point{540, 1190});
@@ -227,8 +225,7 @@ TEST_F(BoardTurnTest, IconsTellTheLastMoves) {
         Director::getInstance()->popScene();
         step(0);
     }
-    MatchDirector* waiting =
-        showBoard(matchText(stats(kNeutral), "", true, "[" + player("me", "Ann") + "]"));
+    MatchDirector* waiting = showBoard(matchText(stats(kNeutral), "", true, onlyMe()));
     wait(3);
     waiting->showOppPlayedWordWithAnimate(nullptr);
     EXPECT_EQ(floatingTexts(), std::vector<std::string>{"wait for join"});

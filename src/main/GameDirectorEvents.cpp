@@ -1,0 +1,163 @@
+// What the server tells the main screen: pushes about matches, replies to
+// requests, and a lost connection.
+
+#include "main/GameDirector.h"
+
+#include "engine/Director.h"
+#include "main/GamePreviewViewCell.h"
+#include "net/GameDataCenter.h"
+#include "net/Utilities.h"
+#include "ui/ProgressView.h"
+
+namespace {
+
+Size visibleSize() {
+    return Director::getInstance()->getVisibleSize();
+}
+
+} // namespace
+
+MatchDirector* GameDirector::makeEntry(GameMatch* match) {
+    MatchDirector* md = MatchDirector::create();
+    if (md) {
+        md->setupWithGameMatch(match);
+    }
+    return md;
+}
+
+void GameDirector::didRecvCloseNotificatin(Ref*) {
+    ProgressView::hiden();
+    setShowModeView(false);
+    if (!reportConnectionError) {
+        return;
+    }
+    Size visible = visibleSize();
+    showFloatingMessageAt("Connect to server error", Point{visible.width / 2, visible.height / 2});
+    reportConnectionError = false;
+}
+
+void GameDirector::didRecvInvitedMatchNotification(Ref* object) {
+    auto* match = dynamic_cast<GameMatch*>(object);
+    if (!match || positionOfMatch(match->getMatchID()) >= 0) {
+        return;
+    }
+    insertMatchDirector(makeEntry(match));
+}
+
+void GameDirector::didRecvJoinMatchNotification(Ref* object) {
+    auto* match = dynamic_cast<GameMatch*>(object);
+    long position = match ? positionOfMatch(match->getMatchID()) : -1;
+    if (position < 0) {
+        return;
+    }
+    RefPtr<MatchDirector> entry = entryAt(static_cast<size_t>(position));
+    GameMatch* own = entry->getGameMatch();
+    own->setPlayers(match->getPlayers());
+    entry->updateMatchDirector(own, true);
+    updateMatchDirector(entry);
+    if (GamePreviewViewCell* row = entry->getPreivewViewCell()) {
+        row->updateView(true);
+    }
+    GameUser* opponent = match->getOppUser();
+    if (opponent && opponent->getUserName()) {
+        GameDataCenter::sharedGameDataCenter()->saveOppIfNeeded(opponent);
+    }
+}
+
+void GameDirector::didRecvLeaveMatchNotification(Ref*) {}
+
+void GameDirector::didRecvUpdateMatchNotification(Ref* object) {
+    auto* match = dynamic_cast<GameMatch*>(object);
+    long position = match ? positionOfMatch(match->getMatchID()) : -1;
+    if (position < 0) {
+        return;
+    }
+    RefPtr<MatchDirector> entry = entryAt(static_cast<size_t>(position));
+    entry->updateMatchDirector(match, false);
+    updateMatchDirector(entry);
+    updateScrollView(true, 0.3f, false);
+}
+
+void GameDirector::processGameDataCenterResponse(Ref* object) {
+    auto* message = dynamic_cast<GameMessage*>(object);
+    if (!message) {
+        return;
+    }
+    switch (message->getMessageType()) {
+    case GameDataCenterMessageTypeLogin:
+        handleLoginReply(message);
+        break;
+    case GameDataCenterMessageTypeCreateMatch:
+        handleCreateReply(message);
+        break;
+    case GameDataCenterMessageTypeLeaveMatch:
+        handleLeaveReply(message);
+        break;
+    default:
+        if (message->getMessageID() == pendingMessageID &&
+            message->getMessageType() == GameDataCenterMessageTypeListMatches) {
+            handleListReply(message);
+        }
+        break;
+    }
+}
+
+void GameDirector::handleCreateReply(GameMessage* message) {
+    if (!message->isOk()) {
+        std::string reason =
+            message->getResponseMessage() ? message->getResponseMessage()->getText() : "";
+        showFloatingMessageAt("create match error:" + reason, Point{200, 200}, 20);
+        return;
+    }
+    auto* match = dynamic_cast<GameMatch*>(message->getResponse());
+    if (!match) {
+        return;
+    }
+    MatchDirector* md = makeEntry(match);
+    insertMatchDirector(md);
+    Director* director = Director::getInstance();
+    // The main screen stays at the bottom: a rematch asked for from the list
+    // pushes the new board over it instead of replacing it.
+    if (director->getRunningScene() == getParent() || director->getSceneCount() <= 1) {
+        director->pushScene(md->getScene());
+    } else {
+        director->replaceScene(md->getScene());
+    }
+}
+
+void GameDirector::handleLeaveReply(GameMessage* message) {
+    if (!message->isOk()) {
+        return;
+    }
+    auto* match = dynamic_cast<GameMatch*>(message->getResponse());
+    long position = match ? positionOfMatch(match->getMatchID()) : -1;
+    if (position >= 0) {
+        removeMatchDirector(static_cast<uint32_t>(position));
+    }
+}
+
+void GameDirector::handleListReply(GameMessage* message) {
+    if (!letterSheetsLoaded) {
+        letterSheetsLoaded = true;
+        loadLetterSheets();
+    }
+    for (Ref* entry : *matchDirectors) {
+        auto* md = static_cast<MatchDirector*>(entry);
+        if (GamePreviewViewCell* row = md->getPreivewViewCell()) {
+            md->setPreivewViewCell(nullptr);
+            row->setMatchDirector(nullptr);
+            row->removeFromParentAndCleanup(true);
+        }
+    }
+    matchDirectors->removeAllObjects();
+    auto* list = Utilities::asArray(message->getResponse());
+    if (message->isOk() && list) {
+        for (Ref* entry : *list) {
+            if (auto* match = dynamic_cast<GameMatch*>(entry)) {
+                insertMatchDirector(makeEntry(match));
+            }
+        }
+    }
+    ProgressView::hiden();
+    setShowModeView(false);
+}

@@ -1,0 +1,92 @@
+// Signing in: the stored player logs in whenever the socket opens; a new
+// player picks a nickname first.
+
+#include "main/GameDirector.h"
+
+#include "engine/Director.h"
+#include "engine/UserDefault.h"
+#include "net/GameDataCenter.h"
+#include "net/JSONParser.h"
+#include "ui/NicknamePanel.h"
+#include "ui/ProgressView.h"
+
+namespace {
+
+constexpr int kNicknamePanelTag = 2012;
+
+// The stored user, when the store holds one with an id.
+GameUser* storedUser() {
+    return GameDataCenter::sharedGameDataCenter()->getStoredUser();
+}
+
+bool hasStoredText() {
+    return !UserDefault::getInstance()->getStringForKey(kLocalUserInfoKey).empty();
+}
+
+} // namespace
+
+void GameDirector::didRecvOpenNotification(Ref*) {
+    reportConnectionError = true;
+    if (hasStoredText()) {
+        if (GameUser* user = storedUser()) {
+            GameDataCenter::sharedGameDataCenter()->loginWithUserInfo(user);
+        }
+        return;
+    }
+    ProgressView::hiden();
+    setShowModeView(false);
+}
+
+void GameDirector::login() {
+    if (hasStoredText()) {
+        if (GameUser* user = storedUser()) {
+            pendingMessageID = GameDataCenter::sharedGameDataCenter()->loginWithUserInfo(user);
+        }
+        return;
+    }
+    createMatchAfterLogin = true;
+    showNickNameInputView();
+}
+
+void GameDirector::showNickNameInputView() {
+    setShowModeView(true);
+    nickNameField = NicknamePanel::show(this, {kNicknamePanelTag, "Please Write Your Nickname!", "",
+                                               [this] { submitUserName(this); }});
+}
+
+void GameDirector::submitUserName(Ref*) {
+    setShowModeView(false);
+    std::string name = NicknamePanel::close(this, kNicknamePanelTag, nickNameField);
+    nickNameField = nullptr;
+    if (!name.empty()) {
+        pendingMessageID =
+            GameDataCenter::sharedGameDataCenter()->loginWithUserName(String::create(name));
+        return;
+    }
+    Size visible = Director::getInstance()->getVisibleSize();
+    showFloatingMessageAt("You should input a nickname to start game",
+                          Point{visible.width / 2, visible.height / 2});
+}
+
+void GameDirector::handleLoginReply(GameMessage* message) {
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    UserDefault* store = UserDefault::getInstance();
+    if (!message->isOk()) {
+        ProgressView::hiden();
+        setShowModeView(false);
+        center->setCurrentUser(nullptr);
+        store->setStringForKey(kLocalUserInfoKey, "");
+        store->flush();
+        return;
+    }
+    if (auto* user = dynamic_cast<GameUser*>(message->getResponse())) {
+        store->setStringForKey(kLocalUserInfoKey, JSONParser::textOfObject(user->userInfo()));
+        store->flush();
+        pendingMessageID = center->listMatches();
+        center->restoreRequests();
+    }
+    if (createMatchAfterLogin) {
+        createMatchAfterLogin = false;
+        createNewGame();
+    }
+}

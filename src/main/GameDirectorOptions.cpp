@@ -1,0 +1,116 @@
+// Acting on a match from the list: the long-press menu, the summary of a
+// finished match, and their commands.
+
+#include "main/GameDirector.h"
+
+#include "board/MatchSummary.h"
+#include "engine/Director.h"
+#include "net/GameDataCenter.h"
+#include "ui/AlertText.h"
+#include "ui/GameAlertCenter.h"
+
+void GameDirector::didLongPressWithIndex(uint32_t index) {
+    if (index < 2 || index - 2 >= matchDirectors->count()) {
+        return;
+    }
+    showMatchOptionView(entryAt(index - 2));
+}
+
+void GameDirector::showMatchOptionView(MatchDirector* md) {
+    if (!md || !md->getGameMatch()) {
+        return;
+    }
+    selectedMatchDirector = md;
+    GameMatch* match = md->getGameMatch();
+    GameAlertView* view = GameAlertView::create();
+    view->setUID(String::create("match_option_view"));
+    view->appendTitle(alertText("Options", 25, "#000000", "androgynetb.ttf"), false);
+    view->appendOtherbutton(alertButton(match->checkIfMatchDone() ? "Remove" : "Resign", 1));
+    if (match->getOppID()) {
+        view->appendOtherbutton(alertButton("Rematch", 2));
+    }
+    view->setCancelButton(alertButton("Close", 0));
+    GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
+}
+
+void GameDirector::showGameManagerInputView(MatchDirector* md) {
+    GameMatch* match = md ? md->getGameMatch() : nullptr;
+    if (!match) {
+        return;
+    }
+    GameAlertView* view =
+        makeMatchSummary("game_manage_input_view", match, md->getOwnScore(), md->getOppScore());
+    view->appendOtherbutton(alertButton("View Game", 1));
+    view->appendOtherbutton(alertButton("Rematch", 2));
+    view->appendOtherbutton(alertButton("Remove Game", 3));
+    GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
+}
+
+bool GameDirector::isNewReport() {
+    uint64_t serial = GameAlertCenter::sharedGameAlertCenter()->getReportSerial();
+    if (serial == lastReportHandled) {
+        return false;
+    }
+    lastReportHandled = serial;
+    return true;
+}
+
+void GameDirector::alertViewDidDismiss(String* uid, int cancelIndex, int pressedIndex) {
+    if (!uid || !isNewReport() || pressedIndex == cancelIndex) {
+        return;
+    }
+    if (uid->isEqualToText("game_manage_input_view")) {
+        switch (pressedIndex) {
+        case 1:
+            viewGameMethod();
+            break;
+        case 2:
+            rematchMethod();
+            break;
+        case 3:
+            removeMethod();
+            break;
+        default:
+            break;
+        }
+    } else if (uid->isEqualToText("match_option_view")) {
+        if (pressedIndex == 1) {
+            removeMethod();
+        } else if (pressedIndex == 2) {
+            rematchMethod();
+        }
+    }
+}
+
+void GameDirector::viewGameMethod() {
+    if (!selectedMatchDirector) {
+        return;
+    }
+    RefPtr<MatchDirector> md = selectedMatchDirector;
+    selectedMatchDirector = nullptr;
+    Director::getInstance()->pushScene(md->getScene());
+}
+
+void GameDirector::removeMethod() {
+    if (!selectedMatchDirector) {
+        return;
+    }
+    RefPtr<MatchDirector> md = selectedMatchDirector;
+    long position = matchDirectors->indexOfObject(md);
+    if (position >= 0) {
+        removeMatchDirector(static_cast<uint32_t>(position));
+        GameDataCenter::sharedGameDataCenter()->leavematch(md->getGameMatch());
+    }
+    selectedMatchDirector = nullptr;
+}
+
+void GameDirector::rematchMethod() {
+    if (!selectedMatchDirector) {
+        return;
+    }
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    center->tracvEvent("rematch", "");
+    GameMatch* match = selectedMatchDirector->getGameMatch();
+    center->createMatchWithUser(match ? match->getOppUser() : nullptr);
+    selectedMatchDirector = nullptr;
+}
