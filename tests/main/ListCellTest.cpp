@@ -1,0 +1,91 @@
+#include "MainScreenFixture.h"
+
+namespace {
+
+// Records what the rows report.
+class Recorder : public GameViewCellDelegate {
+public:
+    void didPressWithIndex(uint32_t index) override { presses.push_back(index); }
+    void didLongPressWithIndex(uint32_t index) override { longPresses.push_back(index); }
+    std::vector<uint32_t> presses;
+    std::vector<uint32_t> longPresses;
+};
+
+using ListCellTest = MainScreenFixture;
+
+TEST_F(ListCellTest, PressAndLongPressTimings) {
+    struct Move {
+        double after; // seconds since the previous step
+        float dx;
+        float dy;
+    };
+    struct Case {
+        std::string name;
+        std::vector<Move> moves;
+        double releaseAfter;
+        size_t presses;
+        size_t longPresses;
+    };
+    const Case cases[] = {
+        {"quick tap with jitter", {{0.1, 10, 5}}, 0.1, 1, 0},
+        {"released after 350 ms", {}, 0.35, 0, 0},
+        {"drifted away and back", {{0.05, 45, 0}, {0.05, 0, 0}}, 0.05, 0, 0},
+        {"held 1.2 s with a wiggle", {{1.05, 5, 0}, {0.1, 0, 5}, {0.05, 3, 3}}, 0.05, 0, 3},
+        {"held still 3 s", {}, 3, 0, 0},
+        {"released over the next row", {{0.1, 0, 30}}, 0.05, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer* list = Layer::create();
+        GameSettingViewCell* cell = GameSettingViewCell::create();
+        cell->setContentSize(Size{720, 240});
+        cell->setPosition(Point{0, 480});
+        cell->setIndex(2);
+        Recorder recorder;
+        cell->setDelegate(&recorder);
+        list->addChild(cell);
+        runWith(list);
+        Point start{300, 600};
+        touches()->touchesBegan(1, start);
+        for (const Move& m : c.moves) {
+            step(m.after);
+            touches()->touchesMoved(1, Point{start.x + m.dx, start.y + m.dy});
+        }
+        step(c.releaseAfter);
+        touches()->touchesEnded(1, Point{start.x, start.y + 250});
+        EXPECT_EQ(recorder.presses.size(), c.presses);
+        EXPECT_EQ(recorder.longPresses.size(), c.longPresses);
+        if (!recorder.presses.empty()) {
+            EXPECT_EQ(recorder.presses[0], 2u);
+        }
+        Director::reset();
+        Director::getInstance()->setClock(&clock);
+    }
+}
+
+TEST_F(ListCellTest, PreviewRowShowsTheMatch) {
+    signInWith("");
+    MatchDirector* md = MatchDirector::create();
+    md->setupWithGameMatch(GameMatch::matchWithMatchInfo(
+        JSONParser::parserData(boardtest::matchText(boardtest::stats("1100000000000000000000003")))
+            ->getDictionaryObject()));
+    GamePreviewViewCell* fresh = GamePreviewViewCell::create();
+    EXPECT_EQ(fresh->getStatusLabel()->getString(), "Waiting For Turn");
+    EXPECT_EQ(fresh->getOpponentLabel()->getString(), "wait an opponent");
+    EXPECT_EQ(fresh->getOwnScoreLabel()->getString(), "00");
+
+    // In the background an unforced update changes nothing.
+    center->setIsInForground(false);
+    fresh->setUpWithMatchDirector(md);
+    EXPECT_EQ(fresh->getOwnScoreLabel()->getString(), "00");
+    fresh->updateView(true);
+    EXPECT_EQ(fresh->getStatusLabel()->getString(), "Your Turn");
+    EXPECT_EQ(fresh->getOpponentLabel()->getString(), "Bo");
+    EXPECT_EQ(fresh->getOwnScoreLabel()->getString(), "2");
+    EXPECT_EQ(fresh->getOppScoreLabel()->getString(), "1");
+    ASSERT_NE(fresh->getPreviewLayer(), nullptr);
+    EXPECT_FLOAT_EQ(fresh->getPreviewLayer()->getPosition().x, 30);
+    center->setIsInForground(true);
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "MainScreenFixture.h"
+
+#include "ui/ProgressView.h"
+
+namespace {
+
+using MainListTest = MainScreenFixture;
+
+MatchDirector* entryFor(const std::string& id) {
+    MatchDirector* md = MatchDirector::create();
+    md->setupWithGameMatch(GameMatch::matchWithMatchInfo(
+        JSONParser::parserData(MainScreenFixture::matchWithID(id))->getDictionaryObject()));
+    return md;
+}
+
+TEST_F(MainListTest, EmptyListHangsFromTheTop) {
+    launch();
+    EXPECT_EQ(host.callsNamed("openWebSocket").size(), 1u);
+    EXPECT_EQ(ProgressView::getShared()->getParent(), main);
+    EXPECT_TRUE(main->getShowModeView());
+    // "New Game" spans 1040 to 1280 on the screen, "More" under it.
+    Point newGame = main->getNewGameCell()->convertToWorldSpace(Point{0, 0});
+    EXPECT_FLOAT_EQ(newGame.y, 1040);
+    Point more = main->getMoreCell()->convertToWorldSpace(Point{0, 0});
+    EXPECT_FLOAT_EQ(more.y, 800);
+}
+
+TEST_F(MainListTest, InsertRemoveAndMoveToTheTop) {
+    launch();
+    for (const char* id : {"X", "Y", "Z"}) {
+        main->insertMatchDirector(entryFor(id));
+    }
+    EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"Z", "Y", "X"}));
+    std::vector<int> indexes;
+    for (Ref* entry : *main->getMatchDirectors()) {
+        indexes.push_back(static_cast<MatchDirector*>(entry)->getPreivewViewCell()->getIndex());
+    }
+    EXPECT_EQ(indexes, (std::vector<int>{2, 3, 4}));
+    EXPECT_FLOAT_EQ(main->getScrollView()->getContentSize().height, 480 + 3 * 240);
+
+    // Removing Y: Z comes down, X stays.
+    GamePreviewViewCell* z =
+        static_cast<MatchDirector*>(main->getMatchDirectors()->objectAtIndex(2))
+            ->getPreivewViewCell();
+    main->removeMatchDirector(1);
+    wait(0.4);
+    EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"Z", "X"}));
+    EXPECT_FLOAT_EQ(z->getPosition().y, 720);
+    EXPECT_EQ(z->getIndex(), 3);
+    EXPECT_FLOAT_EQ(main->getScrollView()->getContentSize().height, 480 + 2 * 240);
+
+    // X to the top.
+    main->insertMatchDirector(entryFor("W"));
+    main->updateMatchDirector(
+        static_cast<MatchDirector*>(main->getMatchDirectors()->objectAtIndex(0)));
+    wait(0.4);
+    EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"X", "W", "Z"}));
+}
+
+TEST_F(MainListTest, FirstLaunchAsksForANicknameOnNewGame) {
+    launch();
+    host.openSocket();
+    EXPECT_EQ(ProgressView::getShared()->getParent(), nullptr);
+    EXPECT_FALSE(main->getShowModeView());
+    pressRow(1);
+    ASSERT_NE(main->getChildByTag(2012), nullptr);
+    EXPECT_NE(Director::getInstance()->getInputMethod()->getAttachedField(), nullptr);
+    // Rows are ignored while the panel is up.
+    pressRow(0);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+
+    // An empty nickname closes the panel with a note.
+    main->submitUserName(nullptr);
+    EXPECT_EQ(main->getChildByTag(2012), nullptr);
+    EXPECT_EQ(floatingTexts(),
+              std::vector<std::string>{"You should input a nickname to start game"});
+    EXPECT_EQ(lastSentOfType("user_login"), "");
+
+    // Ann: login, the stored record, the list, and the new match screen.
+    pressRow(1);
+    Director::getInstance()->getInputMethod()->insertText("Ann");
+    main->submitUserName(nullptr);
+    std::string login = lastSentOfType("user_login");
+    EXPECT_NE(login.find(R"("user":{"user_data":{"nickname":"Ann"}})"), std::string::npos);
+    reply("user_login", R"("status":"ok","msg":"","user":)" + boardtest::player("u1", "Ann"));
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey(kLocalUserInfoKey),
+              boardtest::player("u1", "Ann"));
+    EXPECT_NE(lastSentOfType("get_matches"), "");
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
+}
+
+TEST_F(MainListTest, StoredPlayerSignsInAndARefusalForgetsThem) {
+    storeUser("me", "Ann");
+    launch();
+    host.openSocket();
+    EXPECT_NE(lastSentOfType("user_login").find(R"("user_id":"me")"), std::string::npos);
+    EXPECT_EQ(main->getChildByTag(2012), nullptr);
+    reply("user_login", R"("status":"error","msg":"unknown user")");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey(kLocalUserInfoKey), "");
+    EXPECT_EQ(center->getCurrentUser(), nullptr);
+    EXPECT_FALSE(main->getShowModeView());
+}
+
+TEST_F(MainListTest, ListReplyBuildsTheRowsNewestOnTopAndOlderRepliesAreDropped) {
+    storeUser("me", "Ann");
+    launch();
+    host.openSocket();
+    reply("user_login", R"("status":"ok","msg":"","user":)" + boardtest::player("me", "Ann"));
+    std::string olderList = lastSentOfType("get_matches");
+    center->listMatches(); // a newer request the screen did not make
+    host.receiveMessage(R"({"msg_id":)" + std::to_string(idOf(olderList)) +
+                        R"(,"type":"get_matches","status":"ok","msg":"","matches":[)" +
+                        matchWithID("M1") + "," + matchWithID("M2") + "," + matchWithID("M3") +
+                        "]}");
+    step(0);
+    EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"M3", "M2", "M1"}));
+    EXPECT_FALSE(main->getShowModeView());
+    EXPECT_EQ(ProgressView::getShared()->getParent(), nullptr);
+    // The reply to a request the screen did not make changes nothing.
+    reply("get_matches", R"("status":"ok","msg":"","matches":[])");
+    EXPECT_EQ(rowsFromTop().size(), 3u);
+}
+
+TEST_F(MainListTest, PushesKeepTheListInStep) {
+    signInWith(matchWithID("A") + "," + matchWithID("B"));
+    ASSERT_EQ(rowsFromTop(), (std::vector<std::string>{"B", "A"}));
+    // An invitation: a new top row, once.
+    push("invited_match", matchWithID("C"));
+    push("invited_match", matchWithID("C"));
+    EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"C", "B", "A"}));
+    // A move in A brings it to the top.
+    push("update_match", matchWithID("A", R"(,"last_player":"you")"));
+    wait(0.4);
+    EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"A", "C", "B"}));
+    // A join for a match nobody holds changes nothing; one for B records Bo.
+    push("join_match", matchWithID("nobody"));
+    EXPECT_TRUE(center->getPlayedOpps()->empty());
+    push("join_match", matchWithID("B"));
+    wait(0.4);
+    EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"B", "A", "C"}));
+    ASSERT_EQ(center->getPlayedOpps()->count(), 1u);
+    // A leave push changes nothing.
+    push("leave_match", matchWithID("A"));
+    EXPECT_EQ(rowsFromTop().size(), 3u);
+}
+
+TEST_F(MainListTest, CreateRepliesOpenTheNewBoardOrSayWhyNot) {
+    signInWith("");
+    center->createMatch();
+    reply("create_match", R"("status":"error","msg":"no such player")");
+    EXPECT_EQ(floatingTexts(), std::vector<std::string>{"create match error:no such player"});
+    // Asked for from the list itself: the board opens over the main screen.
+    center->createMatch();
+    reply("create_match", R"("status":"ok","msg":"","match":)" + matchWithID("N"));
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
+    EXPECT_EQ(rowsFromTop(), std::vector<std::string>{"N"});
+    // From a screen over the list: that screen is replaced.
+    center->createMatch();
+    reply("create_match", R"("status":"ok","msg":"","match":)" + matchWithID("O"));
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
+    EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"O", "N"}));
+}
+
+TEST_F(MainListTest, LostConnectionIsReportedOncePerConnection) {
+    signInWith("");
+    host.closeSocket();
+    host.closeSocket();
+    EXPECT_EQ(floatingTexts(), std::vector<std::string>{"Connect to server error"});
+    host.openSocket();
+    wait(3);
+    host.closeSocket();
+    EXPECT_EQ(floatingTexts(), std::vector<std::string>{"Connect to server error"});
+}
+
+TEST_F(MainListTest, LongPressMenuAndFinishedSummary) {
+    const std::string done = boardtest::matchText(boardtest::stats("3333333333334111111111111"),
+                                                  R"(,"last_player":"you")");
+    std::string finished = done;
+    finished.replace(finished.find("\"m1\""), 4, "\"F\"");
+    signInWith(matchWithID("R") + "," + finished);
+    // Rows: F at index 3 (top), R at index 2.
+    main->didLongPressWithIndex(1);
+    EXPECT_TRUE(host.textsOf("showAlertView").empty());
+    main->didLongPressWithIndex(2);
+    auto alerts = host.textsOf("showAlertView");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find(R"("content":"Options")"), std::string::npos);
+    EXPECT_NE(alerts[0].find(R"("content":"Resign")"), std::string::npos);
+    EXPECT_NE(alerts[0].find(R"("content":"Rematch")"), std::string::npos);
+    // Resign: the row goes at once and one leave request is sent, however
+    // many listeners hear the report.
+    main->didLongPressWithIndex(2);
+    host.dismissAlert(
+        R"({"uuid":"match_option_view","pressed_button_index":1,"cancel_button_index":0})");
+    EXPECT_EQ(rowsFromTop(), std::vector<std::string>{"F"});
+    EXPECT_NE(lastSentOfType("leave_match"), "");
+    EXPECT_EQ(host.textsOf("sendMessage").size(), 1u);
+
+    // A press on the finished match shows its summary; "View Game" opens it.
+    pressRow(2);
+    alerts = host.textsOf("showAlertView");
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts[2].rfind(R"({"uuid":"game_manage_input_view")", 0), 0u);
+    EXPECT_NE(alerts[2].find(R"("content":"View Game")"), std::string::npos);
+    host.dismissAlert(
+        R"({"uuid":"game_manage_input_view","pressed_button_index":1,"cancel_button_index":0})");
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
+}
+
+TEST_F(MainListTest, BackKeyTellsTheHost) {
+    launch();
+    Director::getInstance()->getKeypadDispatcher()->keyBack();
+    EXPECT_EQ(host.callsNamed("hereWeDone").size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "BoardTestSupport.h"
+#include "ScreenFixture.h"
+
+#include "engine/KeypadDispatcher.h"
+#include "engine/UserDefault.h"
+#include "main/GameDirector.h"
+#include "main/GamePreviewViewCell.h"
+#include "net/GameDataCenter.h"
+#include "net/JSONParser.h"
+#include "ui/GameAlertCenter.h"
+#include "ui/UFOView.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The main screen as the first scene, the shared data centre on a store of
+// its own, everything reaching it through the test host as a real host's
+// events would.
+class MainScreenFixture : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        storePath = std::filesystem::temp_directory_path() /
+                    ("glyphmoor-main-" + std::to_string(::getpid()) + "-" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove(storePath);
+        UserDefault::getInstance()->setFilePath(storePath.string());
+        center = GameDataCenter::sharedGameDataCenter();
+        center->getPendingMessages()->removeAllObjects();
+        center->setCurrentUser(nullptr);
+        center->setOpps(nullptr);
+        center->loadLocalOpps();
+        center->getWebSocketClient()->setConnected(false);
+        center->setIsInForground(true);
+        GameAlertCenter::sharedGameAlertCenter()->getListeners()->removeAllObjects();
+    }
+    void TearDown() override {
+        center->setCurrentUser(nullptr);
+        center->getPendingMessages()->removeAllObjects();
+        center->getWebSocketClient()->setConnected(false);
+        ScreenFixture::TearDown();
+        std::filesystem::remove(storePath);
+    }
+
+    // Launch: the main screen runs and asks for the socket.
+    GameDirector* launch() {
+        Scene* scene = GameDirector::scene();
+        Director::getInstance()->runWithScene(scene);
+        step(0);
+        main = static_cast<GameDirector*>(scene->getChildren().front().get());
+        return main;
+    }
+
+    void storeUser(const std::string& id, const std::string& name) {
+        UserDefault::getInstance()->setStringForKey(kLocalUserInfoKey, boardtest::player(id, name));
+    }
+
+    // The last message sent of a kind, or "".
+    std::string lastSentOfType(const std::string& type) const {
+        auto texts = host.textsOf("sendMessage");
+        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+            if (it->find("\"type\":\"" + type + "\"") != std::string::npos) {
+                return *it;
+            }
+        }
+        return "";
+    }
+    static uint32_t idOf(const std::string& message) {
+        size_t at = message.rfind("\"msg_id\":");
+        return at == std::string::npos ? 0
+                                       : static_cast<uint32_t>(std::stoul(message.substr(at + 9)));
+    }
+    // The server answers the last request of `type` with these members.
+    void reply(const std::string& type, const std::string& members) {
+        std::string request = lastSentOfType(type);
+        ASSERT_FALSE(request.empty()) << "no " << type << " request";
+        host.receiveMessage(R"({"msg_id":)" + std::to_string(idOf(request)) + R"(,"type":")" +
+                            type + "\"," + members + "}");
+        step(0);
+    }
+    void push(const std::string& type, const std::string& match) {
+        host.receiveMessage(R"({"msg_id":-1,"type":")" + type + R"(","push_id":"p1","match":)" +
+                            match + "}");
+        step(0);
+    }
+    // Signs "me" in and answers the list request with `matches`.
+    void signInWith(const std::string& matches) {
+        storeUser("me", "Ann");
+        launch();
+        host.openSocket();
+        reply("user_login", R"("status":"ok","msg":"","user":)" + boardtest::player("me", "Ann"));
+        reply("get_matches", R"("status":"ok","msg":"","matches":[)" + matches + "]");
+        host.clearCalls();
+    }
+
+public:
+    static std::string matchWithID(const std::string& id, const std::string& extra = "") {
+        std::string text = boardtest::matchText(boardtest::stats(boardtest::kNeutral), extra);
+        text.replace(text.find("\"m1\""), 4, "\"" + id + "\"");
+        return text;
+    }
+
+protected:
+    // Opponent names of the match rows, top row first.
+    std::vector<std::string> rowsFromTop() const {
+        std::vector<std::pair<float, std::string>> rows;
+        for (const auto& child : main->getScrollView()->getContainer()->getChildren()) {
+            if (auto* row = dynamic_cast<GamePreviewViewCell*>(child.get())) {
+                std::string id =
+                    row->getMatchDirector()
+                        ? row->getMatchDirector()->getGameMatch()->getMatchID()->getText()
+                        : "?";
+                rows.emplace_back(row->getPosition().y, id);
+            }
+        }
+        std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        std::vector<std::string> ids;
+        for (auto& row : rows) {
+            ids.push_back(row.second);
+        }
+        return ids;
+    }
+    std::vector<std::string> floatingTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& child : main->getChildren()) {
+            auto* bubble = dynamic_cast<UFOView*>(child.get());
+            if (bubble && bubble->isVisible()) {
+                texts.push_back(bubble->getLabel()->getString());
+            }
+        }
+        return texts;
+    }
+    // A press on a list row, at a point of its row on the screen.
+    void pressRow(uint32_t index, double held = 0.1) {
+        Point inList{360, 240.0f * static_cast<float>(index) + 120};
+        Point onScreen = main->getScrollView()->getContainer()->convertToWorldSpace(inList);
+        tap(onScreen, held);
+    }
+
+    std::filesystem::path storePath;
+    GameDataCenter* center = nullptr;
+    GameDirector* main = nullptr;
+};
