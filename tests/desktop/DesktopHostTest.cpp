@@ -1,0 +1,226 @@
+#include "DesktopTestSupport.h"
+#include "ScreenFixture.h"
+
+#include "engine/ColorLayer.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "host/Host.h"
+#include "host/desktop/DeviceKey.h"
+#include "host/desktop/HelpCard.h"
+#include "host/desktop/ToastStack.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+class Counter : public Layer {
+public:
+    static Counter* create() { return createAutoreleased<Counter>(); }
+    bool init() override {
+        Layer::init();
+        setTouchEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(Touch*) override {
+        ++touches;
+        return true;
+    }
+    int touches = 0;
+};
+
+class DesktopHostTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        desktop = makeHost(folder.getPath());
+        desktop->install();
+        counter = Counter::create();
+        runWith(counter);
+    }
+    void TearDown() override {
+        desktop.reset();
+        ScreenFixture::TearDown();
+    }
+    std::vector<std::string> toastTexts() const {
+        std::vector<std::string> texts;
+        for (Label* label : desktop->getToasts()->getLabels()) {
+            texts.push_back(label->getString());
+        }
+        return texts;
+    }
+
+    TemporaryFolder folder;
+    std::unique_ptr<DesktopHost> desktop;
+    Counter* counter = nullptr;
+};
+
+TEST_F(DesktopHostTest, HasEveryHostMethodByNameAndSignature) {
+    struct Method {
+        const char* name;
+        const char* signature;
+    };
+    for (const Method& m : std::vector<Method>{{"openWebSocket", "()V"},
+                                               {"sendMessage", "([B)V"},
+                                               {"setShowAdViewState", "(Z)V"},
+                                               {"showNotification", "(Ljava/lang/String;)V"},
+                                               {"showHelpView", "()V"},
+                                               {"dismissHelpView", "()V"},
+                                               {"hereWeDone", "()V"},
+                                               {"tracEvent", "(Ljava/lang/String;)V"},
+                                               {"share", "()V"},
+                                               {"showAlertView", "(Ljava/lang/String;)V"},
+                                               {"isShowingAlertView", "()Z"},
+                                               {"dismissAlertView", "()V"}}) {
+        SCOPED_TRACE(m.name);
+        EXPECT_NE(desktop->findMethod(m.name, m.signature), nullptr);
+        EXPECT_EQ(desktop->findMethod(m.name, "(I)V"), nullptr);
+    }
+    EXPECT_EQ(desktop->findMethod("vibrate", "()V"), nullptr);
+}
+
+TEST_F(DesktopHostTest, UsageEventsAreAppendedOneLineEach) {
+    Host::tracEvent("resign_match;");
+    Host::tracEvent("help_view;");
+    Host::tracEvent("odd;two\nlines");
+    std::string log = readFile(folder.getPath() + "/" + DesktopHost::kUsageLogName);
+    std::regex lines("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\tresign_match;\n"
+                     "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\thelp_view;\n"
+                     "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\todd;two lines\n");
+    EXPECT_TRUE(std::regex_match(log, lines)) << log;
+    EXPECT_EQ(UsageLog::formatLine("share;", 86400 + 61), "1970-01-02T00:01:01Z\tshare;");
+}
+
+TEST_F(DesktopHostTest, AnUnwritableUsageLogIsReportedOnce) {
+    std::filesystem::create_directory(folder.getPath() + "/" + DesktopHost::kUsageLogName);
+    testing::internal::CaptureStderr();
+    Host::tracEvent("a;");
+    Host::tracEvent("b;");
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("usage log"), std::string::npos);
+}
+
+TEST_F(DesktopHostTest, HelpCoversTheMiddleAndLeavesTheBackButtonFree) {
+    Host::showHelpView();
+    Host::showHelpView();
+    step(0);
+    HelpCard* help = desktop->getHelpCard();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isRunning());
+    EXPECT_NE(help->getTextLabel()->getString().find("protected"), std::string::npos);
+    // On the card a touch stops; where a screen has its back button it passes.
+    tap({360, 640});
+    EXPECT_EQ(counter->touches, 0);
+    tap({50, 1230});
+    EXPECT_EQ(counter->touches, 1);
+    Host::dismissHelpView();
+    EXPECT_EQ(desktop->getHelpCard(), nullptr);
+    EXPECT_FALSE(help->isRunning());
+    tap({360, 640});
+    EXPECT_EQ(counter->touches, 2);
+}
+
+TEST_F(DesktopHostTest, NotificationsAreToastsThatFade) {
+    Host::showNotification("Bob played \"cat\"");
+    wait(1);
+    Host::showNotification("Ann played \"dog\"");
+    step(0);
+    EXPECT_EQ(toastTexts(), (std::vector<std::string>{"Ann played \"dog\"", "Bob played \"cat\""}));
+    Label* older = desktop->getToasts()->getLabels()[1];
+    EXPECT_GT(older->getParent()->getPositionY(), 1000);
+    // The older one fades from its third second and is gone after it.
+    wait(2.25);
+    EXPECT_LT(older->getOpacity(), 255);
+    EXPECT_GT(older->getOpacity(), 0);
+    wait(0.5);
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Ann played \"dog\""});
+    wait(1.1);
+    EXPECT_TRUE(toastTexts().empty());
+    // They never take a touch.
+    EXPECT_EQ(counter->touches, 0);
+}
+
+TEST_F(DesktopHostTest, ShareWithoutAClipboardSaysWhatItWouldHaveCopied) {
+    Host::share();
+    ASSERT_EQ(toastTexts().size(), 1u);
+    EXPECT_NE(toastTexts()[0].find(DesktopHost::getInvitationText()), std::string::npos);
+}
+
+TEST_F(DesktopHostTest, TheAdBannerIsAStripAtTheBottom) {
+    ColorLayer* strip = desktop->getAdStrip();
+    EXPECT_FALSE(strip->isVisible());
+    Host::setShowAdViewState(true);
+    step(0);
+    EXPECT_TRUE(strip->isVisibleOnStage());
+    EXPECT_EQ(strip->getBoundingBox(), (Rect{{0, 0}, {720, DesktopHost::kAdStripHeight}}));
+    Host::setShowAdViewState(false);
+    EXPECT_FALSE(strip->isVisible());
+}
+
+TEST_F(DesktopHostTest, HereWeDoneEndsTheProgram) {
+    int quits = 0;
+    desktop->setQuitHandler([&] { ++quits; });
+    Host::hereWeDone();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST(DeviceKeyTest, MadeOnceKeptPrivateAndNeverPrinted) {
+    TemporaryFolder folder;
+    AutoreleasePool pool;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        auto first = makeHost(folder.getPath());
+        first->install();
+        Host::tracEvent("x;y");
+    }
+    std::string path = folder.getPath() + "/" + DeviceKey::kFileName;
+    std::string key = readFile(path);
+    ASSERT_EQ(key.size(), 65u);
+    key.pop_back();
+    EXPECT_TRUE(DeviceKey::isValid(key));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    { auto second = makeHost(folder.getPath()); }
+    std::string printed =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    // The second host found the first one's key.
+    EXPECT_EQ(readFile(path), key + "\n");
+    EXPECT_EQ(printed.find(key), std::string::npos);
+}
+
+TEST(DeviceKeyTest, BadOrMissingPlaces) {
+    TemporaryFolder folder;
+    std::string path = folder.getPath() + "/" + DeviceKey::kFileName;
+    std::string error;
+    {
+        std::ofstream damaged(path);
+        damaged << "not a key\n";
+    }
+    std::string key = DeviceKey::loadOrCreate(folder.getPath(), error);
+    EXPECT_TRUE(DeviceKey::isValid(key)) << error;
+    EXPECT_EQ(readFile(path + ".unreadable"), "not a key\n");
+    EXPECT_NE(DeviceKey::generate(), DeviceKey::generate());
+
+    EXPECT_EQ(DeviceKey::loadOrCreate(folder.getPath() + "/missing/folder", error), "");
+    EXPECT_NE(error.find("cannot"), std::string::npos);
+
+    DesktopHostSettings settings;
+    settings.dataDir = folder.getPath() + "/missing";
+    EXPECT_EQ(DesktopHost::create(settings, error), nullptr);
+    EXPECT_NE(error.find("no device key"), std::string::npos);
+}
+
+} // namespace

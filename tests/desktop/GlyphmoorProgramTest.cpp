@@ -1,0 +1,101 @@
+#include "DesktopTestSupport.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+class GlyphmoorProgramTest : public testing::Test {
+protected:
+    // Runs the client without a display or sound card.
+    Outcome run(const std::string& arguments) {
+        std::string out = folder.getPath() + "/out.txt";
+        std::string err = folder.getPath() + "/err.txt";
+        std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+                              std::string(GLYPHMOOR_CLIENT) + "' " + arguments + " >'" + out +
+                              "' 2>'" + err + "' </dev/null";
+        int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = slurp(out);
+        outcome.err = slurp(err);
+        return outcome;
+    }
+    std::string writeScript(const std::string& text) {
+        std::string path = folder.getPath() + "/script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string dataDir() const { return folder.getPath() + "/data"; }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(GlyphmoorProgramTest, ExplainsItsCommandLine) {
+    Outcome help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* flag : {"--server", "--data-dir", "--scale", "--screenshot", "--after",
+                             "--headless", "--script"}) {
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    }
+    struct Bad {
+        const char* arguments;
+        const char* said;
+    };
+    for (const Bad& bad : std::vector<Bad>{{"--frobnicate", "unknown argument \"--frobnicate\""},
+                                           {"--server", "--server needs a value"},
+                                           {"--server http://x/", "must start with ws://"},
+                                           {"--scale 9", "--scale must be"}}) {
+        SCOPED_TRACE(bad.arguments);
+        Outcome outcome = run(bad.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find(bad.said), std::string::npos) << outcome.err;
+    }
+}
+
+TEST_F(GlyphmoorProgramTest, ABadScriptStopsBeforeAnythingRuns) {
+    std::string script = writeScript("wait 0.1\n# fine\nxyz 1 2\nquit\n");
+    Outcome outcome = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "script:3: unknown command 'xyz'\n");
+    // Not even the data folder was made.
+    EXPECT_FALSE(std::filesystem::exists(dataDir()));
+}
+
+TEST_F(GlyphmoorProgramTest, HeadlessScriptDrawsShotsAndQuits) {
+    std::string picture = folder.getPath() + "/first.png";
+    std::string script =
+        writeScript("wait 0.2\ntap 360 640\nshot " + picture + "\nkey back\nquit\n");
+    Outcome outcome = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    std::string png = slurp(picture);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_TRUE(std::filesystem::exists(dataDir() + "/device.key"));
+    EXPECT_TRUE(std::filesystem::exists(dataDir() + "/UserDefault.xml"));
+}
+
+TEST_F(GlyphmoorProgramTest, AShotThatCannotBeSavedFailsTheRun) {
+    std::string script = writeScript("shot " + folder.getPath() + "/no/such/dir/x.png\nquit\n");
+    Outcome outcome = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("script:1: shot not saved"), std::string::npos) << outcome.err;
+}
+
+} // namespace
