@@ -1,7 +1,5 @@
 #include "GroupCommitter.h"
 
-#include "Log.h"
-
 GroupCommitter::GroupCommitter(Store& store, MessageHandler& handler, PeerRegistry& registry)
     : store(store), handler(handler), registry(registry) {}
 
@@ -29,12 +27,16 @@ void GroupCommitter::stop() {
     }
 }
 
-void GroupCommitter::enqueue(std::shared_ptr<Peer> peer, std::string text) {
+void GroupCommitter::enqueue(std::shared_ptr<Peer> peer, std::unique_ptr<ParsedRequest> request) {
     {
         std::lock_guard lock(mutex);
-        queue.push_back(Job{std::move(peer), std::move(text)});
+        queue.push_back(Job{std::move(peer), std::move(request)});
     }
     wake.notify_one();
+}
+
+void GroupCommitter::enqueue(std::shared_ptr<Peer> peer, std::string_view text) {
+    enqueue(std::move(peer), ParsedRequest::parse(text));
 }
 
 uint64_t GroupCommitter::getBatchCount() const {
@@ -81,7 +83,7 @@ void GroupCommitter::processBatch(std::vector<Job>& jobs) {
             continue;
         }
         store.beginRequest();
-        results.push_back(handler.handle(job.peer->getContext(), job.text));
+        results.push_back(handler.handle(job.peer->getContext(), *job.request));
         store.endRequest(!results.back().refused);
     }
     Outcome committed = began ? store.commitBatch() : began;
@@ -95,7 +97,7 @@ void GroupCommitter::processBatch(std::vector<Job>& jobs) {
             results[i] = HandlerResult{};
             results[i].refused = true;
             results[i].replies.push_back(MessageHandler::makeRefusal(
-                jobs[i].text, "The server could not store this; please try again"));
+                *jobs[i].request, "The server could not store this; please try again"));
         }
     }
 

@@ -6,6 +6,7 @@
 // produced is sent before its transaction has committed.
 
 #include "MessageHandler.h"
+#include "ParsedRequest.h"
 #include "Peer.h"
 #include "PeerRegistry.h"
 #include "Store.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,7 +31,8 @@ public:
     // Handles what is queued, then ends the thread.
     void stop();
 
-    void enqueue(std::shared_ptr<Peer> peer, std::string text);
+    void enqueue(std::shared_ptr<Peer> peer, std::unique_ptr<ParsedRequest> request);
+    void enqueue(std::shared_ptr<Peer> peer, std::string_view text);
 
     // Committed batches and requests, for the log and the benchmarks.
     uint64_t getBatchCount() const;
@@ -38,7 +41,7 @@ public:
 private:
     struct Job {
         std::shared_ptr<Peer> peer;
-        std::string text;
+        std::unique_ptr<ParsedRequest> request;
     };
 
     void run();

@@ -2,6 +2,7 @@
 
 #include "KeyHash.h"
 #include "Log.h"
+#include "ParsedRequest.h"
 #include "ProtocolLimits.h"
 #include "RandomId.h"
 #include "WireFormat.h"
@@ -11,16 +12,6 @@
 #include <climits>
 
 namespace {
-
-constexpr unsigned kParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-
-const char* const kKnownTypes[] = {"user_login",   "change_profile", "get_matches",  "create_match",
-                                   "submit_match", "leave_match",    "push_response"};
-
-bool isKnownType(std::string_view type) {
-    return std::find(std::begin(kKnownTypes), std::end(kKnownTypes), type) != std::end(kKnownTypes);
-}
 
 // Starts a reply object with the members every reply carries; the caller
 // adds its own and calls finish().
@@ -53,51 +44,7 @@ private:
 
 } // namespace
 
-struct MessageHandler::Request {
-    rapidjson::Document document;
-    int64_t msgId = 0;
-    std::string type = "error";
-    std::string problem; // set when the envelope itself is unusable
-
-    const rapidjson::Value& getRoot() const { return document; }
-    const rapidjson::Value* getMember(const char* name) const { return findMember(document, name); }
-};
-
 namespace {
-
-// Reads the envelope: JSON object, "msg_id", "type". What it cannot read is
-// left for the reply to explain.
-void readEnvelope(std::string_view text, rapidjson::Document& document, int64_t& msgId,
-                  std::string& type, std::string& problem) {
-    document.Parse<kParseFlags>(text.data(), text.size());
-    if (document.HasParseError()) {
-        problem = "The message is not valid JSON";
-        return;
-    }
-    if (!document.IsObject()) {
-        problem = "A message must be a JSON object";
-        return;
-    }
-    const rapidjson::Value* id = findMember(document, "msg_id");
-    if (id && id->IsInt64()) {
-        msgId = id->GetInt64();
-    }
-    const rapidjson::Value* kind = findMember(document, "type");
-    if (kind && kind->IsString() && kind->GetStringLength() <= kMaxTypeBytes) {
-        type.assign(kind->GetString(), kind->GetStringLength());
-    }
-    if (!id) {
-        problem = "\"msg_id\" is missing";
-    } else if (!id->IsInt64()) {
-        problem = "\"msg_id\" must be an integer";
-    } else if (!kind) {
-        problem = "\"type\" is missing";
-    } else if (!kind->IsString()) {
-        problem = "\"type\" must be a string";
-    } else if (kind->GetStringLength() > kMaxTypeBytes || !isKnownType(type)) {
-        problem = "Unknown request type";
-    }
-}
 
 HandlerResult refusal(const RequestContext& context, int64_t msgId, const std::string& type,
                       const std::string& msg) {
@@ -105,7 +52,7 @@ HandlerResult refusal(const RequestContext& context, int64_t msgId, const std::s
     result.refused = true;
     result.replies.push_back(ReplyWriter(msgId, type, false, msg).finish());
     // Only known kinds are named: anything else came from the sender.
-    std::string what = isKnownType(type) ? type : "a request";
+    std::string what = ParsedRequest::isKnownType(type) ? type : "a request";
     Log::line(context.peerName + " refused " + what + ": " + msg);
     return result;
 }
@@ -116,40 +63,40 @@ MessageHandler::MessageHandler(Store& store, const WordList& words)
     : store(store), referee(words) {}
 
 std::string MessageHandler::makeRefusal(std::string_view text, std::string_view msg) {
-    rapidjson::Document document;
-    int64_t msgId = 0;
-    std::string type = "error";
-    std::string problem;
-    readEnvelope(text, document, msgId, type, problem);
-    return ReplyWriter(msgId, type, false, msg).finish();
+    return makeRefusal(*ParsedRequest::parse(text), msg);
+}
+
+std::string MessageHandler::makeRefusal(const ParsedRequest& request, std::string_view msg) {
+    return ReplyWriter(request.getMsgId(), request.getType(), false, msg).finish();
 }
 
 HandlerResult MessageHandler::handle(const RequestContext& context, std::string_view text) {
-    Request request;
-    if (text.size() > kMaxMessageBytes) {
-        return refusal(context, 0, "error", "The message is too large");
-    }
-    readEnvelope(text, request.document, request.msgId, request.type, request.problem);
-    if (!request.problem.empty()) {
-        return refusal(context, request.msgId, request.type, request.problem);
+    return handle(context, *ParsedRequest::parse(text));
+}
+
+HandlerResult MessageHandler::handle(const RequestContext& context, const ParsedRequest& request) {
+    if (!request.getProblem().empty()) {
+        return refusal(context, request.getMsgId(), request.getType(), request.getProblem());
     }
     HandlerResult result = dispatch(context, request);
     // A failed read may look like a missing record: whatever the request
     // concluded, a database failure voids it.
     if (store.getRequestFailed()) {
-        return refusal(context, request.msgId, request.type,
+        return refusal(context, request.getMsgId(), request.getType(),
                        "The server could not read or store this; please try again");
     }
     return result;
 }
 
-HandlerResult MessageHandler::dispatch(const RequestContext& context, Request& request) {
+HandlerResult MessageHandler::dispatch(const RequestContext& context,
+                                       const ParsedRequest& request) {
     if (const rapidjson::Value* game = request.getMember("game")) {
         if (!game->IsString() || game->GetStringLength() > kMaxGameBytes) {
-            return refusal(context, request.msgId, request.type, "\"game\" must be a short string");
+            return refusal(context, request.getMsgId(), request.getType(),
+                           "\"game\" must be a short string");
         }
     }
-    const std::string& type = request.type;
+    const std::string& type = request.getType();
     if (type == "user_login") {
         return login(context, request);
     }
@@ -172,7 +119,7 @@ HandlerResult MessageHandler::dispatch(const RequestContext& context, Request& r
 }
 
 Expected<StoredUser> MessageHandler::authorize(const RequestContext& context,
-                                               const Request& request) {
+                                               const ParsedRequest& request) {
     const rapidjson::Value* user = request.getMember("user");
     if (!user || !user->IsObject()) {
         return Expected<StoredUser>::failure("\"user\" must be an object with a \"user_id\"");
@@ -192,7 +139,7 @@ Expected<StoredUser> MessageHandler::authorize(const RequestContext& context,
 }
 
 Expected<StoredMatch> MessageHandler::loadMatchOf(const StoredUser& sender,
-                                                  const Request& request) {
+                                                  const ParsedRequest& request) {
     const rapidjson::Value* match = request.getMember("match");
     if (!match || !match->IsObject()) {
         return Expected<StoredMatch>::failure("\"match\" must be an object with a \"match_id\"");
@@ -254,32 +201,33 @@ void MessageHandler::addPush(HandlerResult& result, const std::string& userId,
     }
 }
 
-HandlerResult MessageHandler::login(const RequestContext& context, Request& request) {
+HandlerResult MessageHandler::login(const RequestContext& context, const ParsedRequest& request) {
     const rapidjson::Value* user = request.getMember("user");
     if (!user || !user->IsObject()) {
-        return refusal(context, request.msgId, request.type, "\"user\" must be an object");
+        return refusal(context, request.getMsgId(), request.getType(),
+                       "\"user\" must be an object");
     }
     StoredUser sender;
     if (findMember(*user, "user_id")) {
         Expected<StoredUser> known = authorize(context, request);
         if (!known) {
-            return refusal(context, request.msgId, request.type, known.getError());
+            return refusal(context, request.getMsgId(), request.getType(), known.getError());
         }
         sender = *known;
     } else {
         Expected<std::string> nickname = readNickname(*user);
         if (!nickname) {
-            return refusal(context, request.msgId, request.type, nickname.getError());
+            return refusal(context, request.getMsgId(), request.getType(), nickname.getError());
         }
         sender = StoredUser{makeRandomId(), *nickname, context.keyHash};
         if (sender.id.empty()) {
-            return refusal(context, request.msgId, request.type,
+            return refusal(context, request.getMsgId(), request.getType(),
                            "The server could not make a new player; please try again");
         }
         store.insertUser(sender);
     }
 
-    ReplyWriter reply(request.msgId, request.type, true, "Logged in");
+    ReplyWriter reply(request.getMsgId(), request.getType(), true, "Logged in");
     reply.getWriter().Key("user");
     writeUser(reply.getWriter(), sender);
     HandlerResult result;
@@ -294,19 +242,20 @@ HandlerResult MessageHandler::login(const RequestContext& context, Request& requ
     return result;
 }
 
-HandlerResult MessageHandler::changeProfile(const RequestContext& context, Request& request) {
+HandlerResult MessageHandler::changeProfile(const RequestContext& context,
+                                            const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.msgId, request.type, sender.getError());
+        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
     }
     Expected<std::string> nickname = readNickname(*request.getMember("user"));
     if (!nickname) {
-        return refusal(context, request.msgId, request.type, nickname.getError());
+        return refusal(context, request.getMsgId(), request.getType(), nickname.getError());
     }
     store.setNickname(sender->id, *nickname);
     sender->nickname = *nickname;
 
-    ReplyWriter reply(request.msgId, request.type, true, "Nickname changed");
+    ReplyWriter reply(request.getMsgId(), request.getType(), true, "Nickname changed");
     reply.getWriter().Key("user");
     writeUser(reply.getWriter(), *sender);
     HandlerResult result;
@@ -314,12 +263,13 @@ HandlerResult MessageHandler::changeProfile(const RequestContext& context, Reque
     return result;
 }
 
-HandlerResult MessageHandler::getMatches(const RequestContext& context, Request& request) {
+HandlerResult MessageHandler::getMatches(const RequestContext& context,
+                                         const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.msgId, request.type, sender.getError());
+        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
     }
-    ReplyWriter reply(request.msgId, request.type, true, "");
+    ReplyWriter reply(request.getMsgId(), request.getType(), true, "");
     JsonWriter& writer = reply.getWriter();
     writer.Key("matches");
     writer.StartArray();
@@ -335,34 +285,35 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context, Request&
     return result;
 }
 
-HandlerResult MessageHandler::createMatch(const RequestContext& context, Request& request) {
+HandlerResult MessageHandler::createMatch(const RequestContext& context,
+                                          const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.msgId, request.type, sender.getError());
+        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
     }
     auto method = readString(request.getRoot(), "create_method", kMaxTypeBytes, true);
     if (!method) {
-        return refusal(context, request.msgId, request.type, method.getError());
+        return refusal(context, request.getMsgId(), request.getType(), method.getError());
     }
     if (**method != "auto" && **method != "player") {
-        return refusal(context, request.msgId, request.type,
+        return refusal(context, request.getMsgId(), request.getType(),
                        "\"create_method\" must be \"auto\" or \"player\"");
     }
     if (const rapidjson::Value* players = request.getMember("max_players")) {
         if (!players->IsInt() || players->GetInt() != 2) {
-            return refusal(context, request.msgId, request.type,
+            return refusal(context, request.getMsgId(), request.getType(),
                            "Matches have exactly two players");
         }
     }
     std::vector<std::string> opponents;
     if (const rapidjson::Value* list = request.getMember("opponent_user_id")) {
         if (!list->IsArray() || list->Size() > 1) {
-            return refusal(context, request.msgId, request.type,
+            return refusal(context, request.getMsgId(), request.getType(),
                            "\"opponent_user_id\" must be an array of at most one user id");
         }
         for (const rapidjson::Value& id : list->GetArray()) {
             if (!id.IsString() || id.GetStringLength() > kMaxIdBytes) {
-                return refusal(context, request.msgId, request.type,
+                return refusal(context, request.getMsgId(), request.getType(),
                                "\"opponent_user_id\" must hold user ids");
             }
             opponents.emplace_back(id.GetString(), id.GetStringLength());
@@ -372,15 +323,15 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context, Request
     const rapidjson::Value* match = request.getMember("match");
     const rapidjson::Value* data = match ? findMember(*match, "match_data") : nullptr;
     if (!data || !data->IsObject()) {
-        return refusal(context, request.msgId, request.type,
+        return refusal(context, request.getMsgId(), request.getType(),
                        "\"match\" must carry \"match_data\" with the board's letters");
     }
     auto letters = readString(*data, "letters", kMaxIdBytes, true);
     if (!letters) {
-        return refusal(context, request.msgId, request.type, letters.getError());
+        return refusal(context, request.getMsgId(), request.getType(), letters.getError());
     }
     if (!isBoardLetters(**letters)) {
-        return refusal(context, request.msgId, request.type,
+        return refusal(context, request.getMsgId(), request.getType(),
                        "\"letters\" must be 25 capital letters A-Z");
     }
     if (const rapidjson::Value* stats = findMember(*data, "letter_stats")) {
@@ -389,7 +340,7 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context, Request
             neutral = (*stats)[i].IsInt() && (*stats)[i].GetInt() == 0;
         }
         if (!neutral) {
-            return refusal(context, request.msgId, request.type,
+            return refusal(context, request.getMsgId(), request.getType(),
                            "A new match starts with 25 neutral tiles");
         }
     }
@@ -415,22 +366,22 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context, Request
         }
     } else {
         if (opponents.size() != 1) {
-            return refusal(context, request.msgId, request.type,
+            return refusal(context, request.getMsgId(), request.getType(),
                            "A match against a player needs that player's user id");
         }
         if (opponents[0] == sender->id) {
-            return refusal(context, request.msgId, request.type,
+            return refusal(context, request.getMsgId(), request.getType(),
                            "You cannot play a match against yourself");
         }
         if (!store.findUser(opponents[0])) {
-            return refusal(context, request.msgId, request.type, "Unknown opponent");
+            return refusal(context, request.getMsgId(), request.getType(), "Unknown opponent");
         }
         created.players = {sender->id, opponents[0]};
     }
     if (created.id.empty()) {
         created.id = makeRandomId();
         if (created.id.empty()) {
-            return refusal(context, request.msgId, request.type,
+            return refusal(context, request.getMsgId(), request.getType(),
                            "The server could not make a new match; please try again");
         }
         created.letters = **letters;
@@ -442,33 +393,34 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context, Request
         }
     }
 
-    ReplyWriter reply(request.msgId, request.type, true, msg);
+    ReplyWriter reply(request.getMsgId(), request.getType(), true, msg);
     reply.getWriter().Key("match");
     reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
 }
 
-HandlerResult MessageHandler::submitMatch(const RequestContext& context, Request& request) {
+HandlerResult MessageHandler::submitMatch(const RequestContext& context,
+                                          const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.msgId, request.type, sender.getError());
+        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
     }
     const rapidjson::Value* sent = request.getMember("match");
     if (!sent) {
-        return refusal(context, request.msgId, request.type, "\"match\" is missing");
+        return refusal(context, request.getMsgId(), request.getType(), "\"match\" is missing");
     }
     Expected<SubmittedMatch> submitted = readSubmittedMatch(*sent);
     if (!submitted) {
-        return refusal(context, request.msgId, request.type, submitted.getError());
+        return refusal(context, request.getMsgId(), request.getType(), submitted.getError());
     }
     Expected<StoredMatch> match = loadMatchOf(*sender, request);
     if (!match) {
-        return refusal(context, request.msgId, request.type, match.getError());
+        return refusal(context, request.getMsgId(), request.getType(), match.getError());
     }
     TurnVerdict verdict = referee.judge(*match, *submitted, sender->id);
     if (verdict.kind == TurnVerdict::Kind::kRefused) {
-        return refusal(context, request.msgId, request.type, verdict.reason);
+        return refusal(context, request.getMsgId(), request.getType(), verdict.reason);
     }
 
     HandlerResult result;
@@ -484,21 +436,22 @@ HandlerResult MessageHandler::submitMatch(const RequestContext& context, Request
         int seat = match->getSeatOf(sender->id);
         addPush(result, match->players[1 - seat], "update_match", match->id, json);
     }
-    ReplyWriter reply(request.msgId, request.type, true, msg);
+    ReplyWriter reply(request.getMsgId(), request.getType(), true, msg);
     reply.getWriter().Key("match");
     reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
 }
 
-HandlerResult MessageHandler::leaveMatch(const RequestContext& context, Request& request) {
+HandlerResult MessageHandler::leaveMatch(const RequestContext& context,
+                                         const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.msgId, request.type, sender.getError());
+        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
     }
     Expected<StoredMatch> match = loadMatchOf(*sender, request);
     if (!match) {
-        return refusal(context, request.msgId, request.type, match.getError());
+        return refusal(context, request.getMsgId(), request.getType(), match.getError());
     }
     HandlerResult result;
     int seat = match->getSeatOf(sender->id);
@@ -517,17 +470,18 @@ HandlerResult MessageHandler::leaveMatch(const RequestContext& context, Request&
     if (changed && static_cast<size_t>(other) < match->players.size() && !match->hidden[other]) {
         addPush(result, match->players[other], "leave_match", match->id, json);
     }
-    ReplyWriter reply(request.msgId, request.type, true, "Match left");
+    ReplyWriter reply(request.getMsgId(), request.getType(), true, "Match left");
     reply.getWriter().Key("match");
     reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
 }
 
-HandlerResult MessageHandler::pushResponse(const RequestContext& context, Request& request) {
+HandlerResult MessageHandler::pushResponse(const RequestContext& context,
+                                           const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.msgId, request.type, sender.getError());
+        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
     }
     const rapidjson::Value* pushId = request.getMember("push_id");
     int64_t id = 0;
@@ -542,12 +496,12 @@ HandlerResult MessageHandler::pushResponse(const RequestContext& context, Reques
         valid = error == std::errc() && next == end;
     }
     if (!valid) {
-        return refusal(context, request.msgId, request.type,
+        return refusal(context, request.getMsgId(), request.getType(),
                        "\"push_id\" must be the id of a push");
     }
     // Acknowledging twice, or a push already gone, is fine.
     store.removePush(sender->id, id);
     HandlerResult result;
-    result.replies.push_back(ReplyWriter(request.msgId, request.type, true, "").finish());
+    result.replies.push_back(ReplyWriter(request.getMsgId(), request.getType(), true, "").finish());
     return result;
 }

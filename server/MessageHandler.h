@@ -6,6 +6,7 @@
 // whatever it touched.
 
 #include "HandlerResult.h"
+#include "ParsedRequest.h"
 #include "RequestContext.h"
 #include "Store.h"
 #include "TurnReferee.h"
@@ -18,27 +19,27 @@ class MessageHandler {
 public:
     MessageHandler(Store& store, const WordList& words);
 
+    HandlerResult handle(const RequestContext& context, const ParsedRequest& request);
     HandlerResult handle(const RequestContext& context, std::string_view text);
 
-    // An "error" reply to `text` that echoes its "msg_id" and "type" when it
-    // has them; for refusals made before the handler sees a request.
+    // An "error" reply that echoes the request's "msg_id" and "type" when it
+    // has them; for refusals made outside the handler.
     static std::string makeRefusal(std::string_view text, std::string_view msg);
+    static std::string makeRefusal(const ParsedRequest& request, std::string_view msg);
 
 private:
-    struct Request;
-
-    HandlerResult dispatch(const RequestContext& context, Request& request);
-    HandlerResult login(const RequestContext& context, Request& request);
-    HandlerResult changeProfile(const RequestContext& context, Request& request);
-    HandlerResult getMatches(const RequestContext& context, Request& request);
-    HandlerResult createMatch(const RequestContext& context, Request& request);
-    HandlerResult submitMatch(const RequestContext& context, Request& request);
-    HandlerResult leaveMatch(const RequestContext& context, Request& request);
-    HandlerResult pushResponse(const RequestContext& context, Request& request);
+    HandlerResult dispatch(const RequestContext& context, const ParsedRequest& request);
+    HandlerResult login(const RequestContext& context, const ParsedRequest& request);
+    HandlerResult changeProfile(const RequestContext& context, const ParsedRequest& request);
+    HandlerResult getMatches(const RequestContext& context, const ParsedRequest& request);
+    HandlerResult createMatch(const RequestContext& context, const ParsedRequest& request);
+    HandlerResult submitMatch(const RequestContext& context, const ParsedRequest& request);
+    HandlerResult leaveMatch(const RequestContext& context, const ParsedRequest& request);
+    HandlerResult pushResponse(const RequestContext& context, const ParsedRequest& request);
 
     // The sender named by the request's "user", if it is theirs to name.
-    Expected<StoredUser> authorize(const RequestContext& context, const Request& request);
-    Expected<StoredMatch> loadMatchOf(const StoredUser& sender, const Request& request);
+    Expected<StoredUser> authorize(const RequestContext& context, const ParsedRequest& request);
+    Expected<StoredMatch> loadMatchOf(const StoredUser& sender, const ParsedRequest& request);
     // The match dictionary as JSON text, written once for the reply and the
     // pushes alike. `known` spares looking up a player already at hand.
     std::string matchJson(const StoredMatch& match, const StoredUser* known = nullptr);

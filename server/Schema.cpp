@@ -27,8 +27,8 @@ CREATE TABLE matches (
     changed INTEGER NOT NULL,
     created INTEGER NOT NULL
 );
-CREATE INDEX matches_by_player0 ON matches(player0, changed);
-CREATE INDEX matches_by_player1 ON matches(player1, changed);
+CREATE INDEX matches_by_player0 ON matches(player0);
+CREATE INDEX matches_by_player1 ON matches(player1);
 CREATE TABLE turns (
     match_id TEXT NOT NULL REFERENCES matches(id),
     seq INTEGER NOT NULL,
@@ -49,7 +49,6 @@ CREATE TABLE pushes (
     created INTEGER NOT NULL
 );
 CREATE INDEX pushes_by_user ON pushes(user_id, id);
-CREATE INDEX pushes_by_match ON pushes(user_id, match_id);
 )sql"},
     // Pairing looks for the oldest open automatic match on every request.
     {3, R"sql(

@@ -71,7 +71,7 @@ struct SqliteStore::Statements {
     SqliteStatement begin, commit, rollback, savepoint, release, rollbackTo;
     SqliteStatement findUser, insertUser, setNickname;
     SqliteStatement findMatch, findTurns, findWaiting, listMatches;
-    SqliteStatement insertMatch, updateMatch, insertTurn;
+    SqliteStatement insertMatch, updateMatch, updateProgress, insertTurn;
     SqliteStatement addPush, pendingPushes, removePush, removePushes;
 };
 
@@ -174,6 +174,9 @@ Outcome SqliteStore::setUp(const std::string& path) {
                         "?6, ?7, ?8, ?9, ?10, ?11)"},
         {s.updateMatch, "UPDATE matches SET states = ?2, player1 = ?3, left_by = ?4, hidden0 = "
                         "?5, hidden1 = ?6, changed = ?7 WHERE id = ?1"},
+        // A turn changes only these: leaving the indexed columns out of the
+        // statement spares rewriting their index entries.
+        {s.updateProgress, "UPDATE matches SET states = ?2, changed = ?3 WHERE id = ?1"},
         {s.insertTurn, "INSERT INTO turns (match_id, seq, user_id, word, tiles, states) VALUES "
                        "(?1, ?2, ?3, ?4, ?5, ?6)"},
         {s.addPush, "INSERT INTO pushes (user_id, match_id, kind, created) VALUES (?1, ?2, ?3, "
@@ -238,6 +241,7 @@ Outcome SqliteStore::commitBatch() {
         Log::line("database commit failed: " + message);
         return Outcome::failure(message);
     }
+    cache.commitBatch();
     if (logFrames > kCatchUpFrames) {
         // What is left is what the background checkpoint has not reached yet.
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -247,6 +251,7 @@ Outcome SqliteStore::commitBatch() {
 }
 
 void SqliteStore::rollbackBatch() {
+    cache.rollbackBatch();
     if (!sqlite3_get_autocommit(db)) {
         statements->rollback.step();
         statements->rollback.reset();
@@ -255,11 +260,13 @@ void SqliteStore::rollbackBatch() {
 
 void SqliteStore::beginRequest() {
     requestFailed = false;
+    cache.beginRequest();
     check(statements->savepoint.step(), SQLITE_DONE);
     statements->savepoint.reset();
 }
 
 void SqliteStore::endRequest(bool keep) {
+    cache.endRequest(keep && !requestFailed);
     if (!keep || requestFailed) {
         statements->rollbackTo.step();
         statements->rollbackTo.reset();
@@ -269,12 +276,16 @@ void SqliteStore::endRequest(bool keep) {
 }
 
 std::optional<StoredUser> SqliteStore::findUser(const std::string& id) {
+    if (const StoredUser* cached = cache.findUser(id)) {
+        return *cached;
+    }
     SqliteStatement& q = statements->findUser;
     q.bind(1, id);
     std::optional<StoredUser> user;
     int rc = q.step();
     if (rc == SQLITE_ROW) {
         user = StoredUser{q.getText(0), q.getText(1), q.getText(2)};
+        cache.putUser(*user);
     } else {
         check(rc, SQLITE_DONE);
     }
@@ -288,19 +299,28 @@ void SqliteStore::insertUser(const StoredUser& user) {
     q.bind(2, user.nickname);
     q.bind(3, user.keyHash);
     q.bind(4, now());
-    check(q.step(), SQLITE_DONE);
+    if (check(q.step(), SQLITE_DONE)) {
+        cache.putUser(user);
+    }
     q.reset();
 }
 
 void SqliteStore::setNickname(const std::string& id, const std::string& nickname) {
+    std::optional<StoredUser> user = findUser(id);
     SqliteStatement& q = statements->setNickname;
     q.bind(1, id);
     q.bind(2, nickname);
-    check(q.step(), SQLITE_DONE);
+    if (check(q.step(), SQLITE_DONE) && user) {
+        user->nickname = nickname;
+        cache.putUser(*user);
+    }
     q.reset();
 }
 
 std::optional<StoredMatch> SqliteStore::findMatch(const std::string& id) {
+    if (const StoredMatch* cached = cache.findMatch(id)) {
+        return *cached;
+    }
     SqliteStatement& q = statements->findMatch;
     q.bind(1, id);
     std::optional<StoredMatch> found;
@@ -347,6 +367,8 @@ std::optional<StoredMatch> SqliteStore::findMatch(const std::string& id) {
     t.reset();
     if (!check(rc, SQLITE_DONE)) {
         found.reset();
+    } else {
+        cache.putMatch(*found);
     }
     return found;
 }
@@ -400,7 +422,9 @@ void SqliteStore::insertMatch(StoredMatch& match) {
     q.bind(9, int64_t{match.hidden[1]});
     q.bind(10, match.changed);
     q.bind(11, now());
-    check(q.step(), SQLITE_DONE);
+    if (check(q.step(), SQLITE_DONE)) {
+        cache.putMatch(match);
+    }
     q.reset();
 }
 
@@ -422,7 +446,9 @@ void SqliteStore::updateMatch(StoredMatch& match) {
     q.bind(5, int64_t{match.hidden[0]});
     q.bind(6, int64_t{match.hidden[1]});
     q.bind(7, match.changed);
-    check(q.step(), SQLITE_DONE);
+    if (check(q.step(), SQLITE_DONE)) {
+        cache.putMatch(match);
+    }
     q.reset();
 }
 
@@ -437,7 +463,16 @@ void SqliteStore::appendTurn(StoredMatch& match) {
     q.bind(6, encodeStates(turn.statesAfter));
     check(q.step(), SQLITE_DONE);
     q.reset();
-    updateMatch(match);
+
+    match.changed = ++lastChange;
+    SqliteStatement& u = statements->updateProgress;
+    u.bind(1, match.id);
+    u.bind(2, encodeStates(match.states));
+    u.bind(3, match.changed);
+    if (check(u.step(), SQLITE_DONE)) {
+        cache.putMatch(match);
+    }
+    u.reset();
 }
 
 int64_t SqliteStore::addPush(const std::string& userId, const std::string& matchId,

@@ -5,6 +5,7 @@
 // is created and upgraded on open.
 
 #include "Checkpointer.h"
+#include "RecordCache.h"
 #include "Store.h"
 
 #include <memory>
@@ -65,6 +66,7 @@ private:
     sqlite3* db = nullptr;
     std::unique_ptr<Statements> statements;
     std::unique_ptr<Checkpointer> checkpointer;
+    RecordCache cache;
     int logFrames = 0;
     int schemaVersion = 0;
     int64_t lastChange = 0;

@@ -44,7 +44,8 @@ public:
     // Both write the match's own fields and give it the next change order.
     virtual void insertMatch(StoredMatch& match) = 0;
     virtual void updateMatch(StoredMatch& match) = 0;
-    // The turn is match.turns.back(); the match row is updated with it.
+    // The turn is match.turns.back(); the match's states and change order
+    // are updated with it, nothing else.
     virtual void appendTurn(StoredMatch& match) = 0;
 
     virtual int64_t addPush(const std::string& userId, const std::string& matchId,

@@ -153,6 +153,36 @@ TEST_F(SqliteStoreTest, RequestUndoneInsideAKeptBatch) {
     EXPECT_FALSE(store->findUser("undone"));
 }
 
+// Records the store keeps in memory follow the database through undone
+// requests and failed batches.
+TEST_F(SqliteStoreTest, UndoneWritesAreNotRemembered) {
+    StoredMatch match = makeMatch("m", {"u1", "u2"});
+    store->insertMatch(match);
+    ASSERT_TRUE(store->findMatch("m")); // now remembered
+
+    ASSERT_TRUE(store->beginBatch());
+    store->beginRequest();
+    match.states[0] = 1;
+    match.turns.push_back({"u1", "CAT", {0, 1, 2}, match.states});
+    store->appendTurn(match);
+    store->setNickname("u1", "renamed");
+    EXPECT_EQ(store->findMatch("m")->turns.size(), 1u);
+    store->endRequest(false);
+    EXPECT_TRUE(store->findMatch("m")->turns.empty());
+    EXPECT_EQ(store->findUser("u1")->nickname, "nick-u1");
+
+    store->beginRequest();
+    StoredMatch added = makeMatch("added", {"u3"});
+    store->insertMatch(added);
+    store->setNickname("u2", "kept until the batch fails");
+    store->endRequest(true);
+    EXPECT_TRUE(store->findMatch("added"));
+    store->rollbackBatch();
+    EXPECT_FALSE(store->findMatch("added"));
+    EXPECT_EQ(store->findUser("u2")->nickname, "nick-u2");
+    EXPECT_FALSE(store->getRequestFailed());
+}
+
 TEST_F(SqliteStoreTest, FailedStepMarksTheRequest) {
     store->beginRequest();
     store->insertUser({"u1", "again", "h"}); // the id exists

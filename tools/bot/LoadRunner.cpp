@@ -231,8 +231,12 @@ private:
         if (shared.stopping) {
             return;
         }
-        submitted = Clock::now();
-        connection->send(bigMessage());
+        auto delay = paceDelay();
+        if (delay.count() > 0) {
+            connection->after(delay, [this] { sendTurn(bigMessage()); });
+        } else {
+            sendTurn(bigMessage());
+        }
     }
 
     void onEcho(const std::string& text) {

@@ -1,0 +1,50 @@
+#pragma once
+
+// Users and matches as this store last read or wrote them, so a turn does
+// not read back from the database what the server wrote a moment before.
+//
+// Every change made inside a request is journaled and undone with the
+// request or its batch, so the cache never holds what a rolled-back
+// transaction wrote. Forgetting entries is always safe: the database still
+// has them.
+
+#include "StoredMatch.h"
+#include "StoredUser.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class RecordCache {
+public:
+    static constexpr size_t kMaxUsers = 50000;
+    static constexpr size_t kMaxMatches = 20000;
+
+    const StoredUser* findUser(const std::string& id) const;
+    const StoredMatch* findMatch(const std::string& id) const;
+    void putUser(const StoredUser& user);
+    void putMatch(const StoredMatch& match);
+
+    void beginRequest();
+    void endRequest(bool keep);
+    void commitBatch();
+    void rollbackBatch();
+
+private:
+    struct Undo {
+        bool isMatch = false;
+        std::string id;
+        std::optional<StoredUser> user; // what was cached before; none: nothing was
+        std::optional<StoredMatch> match;
+    };
+
+    void journal(bool isMatch, const std::string& id);
+    void undo(std::vector<Undo>& entries);
+
+    std::unordered_map<std::string, StoredUser> users;
+    std::unordered_map<std::string, StoredMatch> matches;
+    std::vector<Undo> requestJournal;
+    std::vector<Undo> batchJournal;
+    bool inRequest = false;
+};
