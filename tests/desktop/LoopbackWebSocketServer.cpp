@@ -3,16 +3,20 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace asio = boost::asio;
@@ -32,21 +36,37 @@ struct Record {
     size_t connections = 0;
 };
 
-class Connection : public std::enable_shared_from_this<Connection> {
-public:
-    Connection(tcp::socket socket, Record& record) : socket(std::move(socket)), record(record) {}
+using PlainSocket = websocket::stream<beast::tcp_stream>;
+using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
-    void start() {
-        http::async_read(socket.next_layer(), buffer, request,
-                         [self = shared_from_this()](const ErrorCode& error, size_t) {
-                             if (error) {
-                                 return;
-                             }
-                             self->accept();
-                         });
+class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
+public:
+    virtual ~ConnectionBase() = default;
+    virtual void start() = 0;
+    virtual void send(std::string text) = 0;
+    virtual void close() = 0;
+};
+
+template <class Socket> class Connection : public ConnectionBase {
+public:
+    template <class... Layers>
+    explicit Connection(Record& record, Layers&&... layers)
+        : socket(std::forward<Layers>(layers)...), record(record) {}
+
+    void start() override {
+        if constexpr (std::is_same_v<Socket, TlsSocket>) {
+            socket.next_layer().async_handshake(asio::ssl::stream_base::server,
+                                                [self = shared()](const ErrorCode& error) {
+                                                    if (!error) {
+                                                        self->readRequest();
+                                                    }
+                                                });
+        } else {
+            readRequest();
+        }
     }
 
-    void send(std::string text) {
+    void send(std::string text) override {
         if (!open) {
             return;
         }
@@ -56,21 +76,35 @@ public:
         }
     }
 
-    void close() {
+    void close() override {
         if (open) {
             open = false;
             socket.async_close(websocket::close_code::normal,
-                               [self = shared_from_this()](const ErrorCode&) {});
+                               [self = shared()](const ErrorCode&) {});
         }
     }
 
 private:
+    std::shared_ptr<Connection> shared() {
+        return std::static_pointer_cast<Connection>(shared_from_this());
+    }
+
+    void readRequest() {
+        http::async_read(socket.next_layer(), buffer, request,
+                         [self = shared()](const ErrorCode& error, size_t) {
+                             if (error) {
+                                 return;
+                             }
+                             self->accept();
+                         });
+    }
+
     void accept() {
         {
             std::lock_guard lock(record.mutex);
             record.authorizations.emplace_back(request[http::field::authorization]);
         }
-        socket.async_accept(request, [self = shared_from_this()](const ErrorCode& error) {
+        socket.async_accept(request, [self = shared()](const ErrorCode& error) {
             if (error) {
                 return;
             }
@@ -85,7 +119,7 @@ private:
     }
 
     void readNext() {
-        socket.async_read(buffer, [self = shared_from_this()](const ErrorCode& error, size_t) {
+        socket.async_read(buffer, [self = shared()](const ErrorCode& error, size_t) {
             if (error) {
                 self->open = false;
                 return;
@@ -105,7 +139,7 @@ private:
     void writeNext() {
         socket.text(true);
         socket.async_write(asio::buffer(outgoing.front()),
-                           [self = shared_from_this()](const ErrorCode& error, size_t) {
+                           [self = shared()](const ErrorCode& error, size_t) {
                                if (error) {
                                    return;
                                }
@@ -116,7 +150,7 @@ private:
                            });
     }
 
-    websocket::stream<beast::tcp_stream> socket;
+    Socket socket;
     Record& record;
     beast::flat_buffer buffer;
     http::request<http::string_body> request;
@@ -128,7 +162,13 @@ private:
 
 class LoopbackWebSocketServer::Impl {
 public:
-    Impl() : acceptor(context, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    explicit Impl(const Identity* identity)
+        : acceptor(context, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        if (identity) {
+            tls.emplace(asio::ssl::context::tls_server);
+            tls->use_certificate_chain(asio::buffer(identity->certificatePem));
+            tls->use_private_key(asio::buffer(identity->privateKeyPem), asio::ssl::context::pem);
+        }
         acceptNext();
         thread = std::thread([this] { context.run(); });
     }
@@ -143,7 +183,13 @@ public:
             if (error) {
                 return;
             }
-            auto connection = std::make_shared<Connection>(std::move(socket), record);
+            std::shared_ptr<ConnectionBase> connection;
+            if (tls) {
+                connection =
+                    std::make_shared<Connection<TlsSocket>>(record, std::move(socket), *tls);
+            } else {
+                connection = std::make_shared<Connection<PlainSocket>>(record, std::move(socket));
+            }
             connections.push_back(connection);
             connection->start();
             acceptNext();
@@ -165,14 +211,19 @@ public:
         return record.changed.wait_for(lock, bound, done);
     }
 
+    // Outlives the connections the context still holds.
+    std::optional<asio::ssl::context> tls;
     asio::io_context context;
     tcp::acceptor acceptor;
-    std::vector<std::weak_ptr<Connection>> connections;
+    std::vector<std::weak_ptr<ConnectionBase>> connections;
     Record record;
     std::thread thread;
 };
 
-LoopbackWebSocketServer::LoopbackWebSocketServer() : impl(std::make_unique<Impl>()) {}
+LoopbackWebSocketServer::LoopbackWebSocketServer() : impl(std::make_unique<Impl>(nullptr)) {}
+
+LoopbackWebSocketServer::LoopbackWebSocketServer(const Identity& tls)
+    : impl(std::make_unique<Impl>(&tls)) {}
 
 LoopbackWebSocketServer::~LoopbackWebSocketServer() = default;
 
@@ -180,8 +231,9 @@ unsigned short LoopbackWebSocketServer::getPort() const {
     return impl->acceptor.local_endpoint().port();
 }
 
-std::string LoopbackWebSocketServer::getUrl() const {
-    return "ws://127.0.0.1:" + std::to_string(getPort()) + "/";
+std::string LoopbackWebSocketServer::getUrl(const std::string& host) const {
+    return std::string(impl->tls ? "wss://" : "ws://") + host + ":" + std::to_string(getPort()) +
+           "/";
 }
 
 bool LoopbackWebSocketServer::waitForConnections(size_t count, std::chrono::milliseconds bound) {
@@ -208,9 +260,9 @@ size_t LoopbackWebSocketServer::getConnectionCount() const {
 }
 
 void LoopbackWebSocketServer::sendToAll(const std::string& text) {
-    impl->forEach([text](Connection& connection) { connection.send(text); });
+    impl->forEach([text](ConnectionBase& connection) { connection.send(text); });
 }
 
 void LoopbackWebSocketServer::closeAll() {
-    impl->forEach([](Connection& connection) { connection.close(); });
+    impl->forEach([](ConnectionBase& connection) { connection.close(); });
 }
