@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -108,15 +107,15 @@ void stop(pid_t pid) {
 
 // The port a server wrote into its log once it listens; 0 if it never did.
 int waitForPort(const std::string& logPath) {
-    std::regex listening("listening on [0-9.]+:([0-9]+)");
+    const std::string listening = "listening on 127.0.0.1:";
     for (int i = 0; i < 3000; ++i) {
         std::ifstream file(logPath);
         std::stringstream text;
         text << file.rdbuf();
         std::string content = text.str();
-        std::smatch found;
-        if (std::regex_search(content, found, listening)) {
-            return std::stoi(found[1]);
+        size_t at = content.find(listening);
+        if (at != std::string::npos) {
+            return std::atoi(content.c_str() + at + listening.size());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

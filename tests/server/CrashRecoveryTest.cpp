@@ -16,7 +16,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -43,15 +42,15 @@ public:
             _exit(127);
         }
         // The server says where it listens once it is ready.
-        std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+        const std::string listening = "listening on 127.0.0.1:";
         for (int i = 0; i < 2000 && port == 0; ++i) {
             std::ifstream file(log);
             std::stringstream text;
             text << file.rdbuf();
-            std::smatch found;
             std::string content = text.str();
-            if (std::regex_search(content, found, listening)) {
-                port = static_cast<uint16_t>(std::stoi(found[1]));
+            size_t at = content.find(listening);
+            if (at != std::string::npos) {
+                port = static_cast<uint16_t>(std::atoi(content.c_str() + at + listening.size()));
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }

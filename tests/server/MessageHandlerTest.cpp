@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace {
 
 using client::parse;
@@ -70,7 +68,8 @@ protected:
 };
 
 TEST_F(MessageHandlerTest, LoginMakesAnUnguessableUserAndFindsItAgain) {
-    EXPECT_TRUE(std::regex_match(ann, std::regex("[0-9a-f]{32}"))) << ann;
+    EXPECT_EQ(ann.size(), 32u);
+    EXPECT_EQ(ann.find_first_not_of("0123456789abcdef"), std::string::npos) << ann;
     EXPECT_NE(ann, bob);
 
     Document again = harness.ask(kKeyA, client::loginAs(7, ann));

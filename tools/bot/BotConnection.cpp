@@ -10,6 +10,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -56,6 +57,19 @@ void BotLoop::after(std::chrono::milliseconds delay, std::function<void()> task)
             task();
         }
     });
+}
+
+void BotLoop::runAndWait(std::function<void()> task) {
+    if (impl->threads.empty()) {
+        task();
+        return;
+    }
+    std::promise<void> done;
+    net::post(impl->ioc, [&] {
+        task();
+        done.set_value();
+    });
+    done.get_future().wait();
 }
 
 namespace {

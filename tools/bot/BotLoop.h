@@ -18,6 +18,8 @@ public:
 
     // Runs `task` on a loop thread after `delay`.
     void after(std::chrono::milliseconds delay, std::function<void()> task);
+    // Runs `task` on a loop thread and waits for it; never call it from one.
+    void runAndWait(std::function<void()> task);
 
     struct Impl;
     Impl& getImpl() { return *impl; }

@@ -38,14 +38,31 @@ PracticeBot::~PracticeBot() {
 
 void PracticeBot::start() {
     loadIdentity();
-    loop.after(std::chrono::milliseconds(0), [this] { connect(); });
+    later(std::chrono::milliseconds(0), [this] { connect(); });
 }
 
 void PracticeBot::stop() {
-    stopping = true;
-    if (connection) {
-        connection->close();
+    if (!alive) {
+        return;
     }
+    // On the loop's thread, so no callback of the bot runs meanwhile; the
+    // ones still queued find the bot gone and do nothing.
+    loop.runAndWait([this] {
+        stopping = true;
+        alive.reset();
+        if (connection) {
+            connection->close();
+            connection.reset();
+        }
+    });
+}
+
+void PracticeBot::later(std::chrono::milliseconds delay, std::function<void()> task) {
+    loop.after(delay, [token = std::weak_ptr<int>(alive), task = std::move(task)] {
+        if (!token.expired()) {
+            task();
+        }
+    });
 }
 
 std::string PracticeBot::getUserId() {
@@ -109,9 +126,22 @@ void PracticeBot::connect() {
         return;
     }
     BotConnection::Handlers handlers;
-    handlers.onOpen = [this] { onOpen(); };
-    handlers.onMessage = [this](std::string text) { onMessage(text); };
-    handlers.onClose = [this](const std::string& reason) { onClose(reason); };
+    std::weak_ptr<int> token = alive;
+    handlers.onOpen = [this, token] {
+        if (!token.expired()) {
+            onOpen();
+        }
+    };
+    handlers.onMessage = [this, token](std::string text) {
+        if (!token.expired()) {
+            onMessage(text);
+        }
+    };
+    handlers.onClose = [this, token](const std::string& reason) {
+        if (!token.expired()) {
+            onClose(reason);
+        }
+    };
     connection = BotConnection::open(loop, settings.host, settings.port, key, std::move(handlers));
 }
 
@@ -139,7 +169,7 @@ void PracticeBot::onClose(const std::string& reason) {
     if (wasLoggedIn) {
         botLog("connection lost (" + reason + "); reconnecting");
     }
-    loop.after(backoff, [this] { connect(); });
+    later(backoff, [this] { connect(); });
     backoff = std::min(backoff * 2, kMaxBackoff);
 }
 
@@ -273,7 +303,7 @@ void PracticeBot::keepOneMatchOpen() {
     if (now - lastCreate < settings.createSpacing) {
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(settings.createSpacing -
                                                                           (now - lastCreate));
-        loop.after(wait, [this] { keepOneMatchOpen(); });
+        later(wait, [this] { keepOneMatchOpen(); });
         return;
     }
     lastCreate = now;
@@ -291,7 +321,7 @@ void PracticeBot::schedule(const std::string& matchId) {
         }
     }
     scheduled[matchId] = true;
-    loop.after(settings.thinkTime, [this, matchId] {
+    later(settings.thinkTime, [this, matchId] {
         scheduled.erase(matchId);
         play(matchId);
     });

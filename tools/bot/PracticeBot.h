@@ -14,8 +14,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -37,6 +39,7 @@ public:
     ~PracticeBot();
 
     void start();
+    // Waits for the loop's thread: call it from any other thread.
     void stop();
 
     // For tests: the user id once logged in (empty before).
@@ -50,6 +53,8 @@ private:
         ClientMatch match;
     };
 
+    // A task on the loop after `delay`, skipped once the bot has stopped.
+    void later(std::chrono::milliseconds delay, std::function<void()> task);
     void connect();
     void onOpen();
     void onMessage(const std::string& text);
@@ -87,4 +92,6 @@ private:
     std::map<int64_t, PendingTurn> pendingTurns; // by the msg_id they went out with
     std::mutex idMutex;
     std::string publishedId;
+    // Callbacks hold it weakly: once it is gone they do nothing.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

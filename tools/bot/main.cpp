@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     bot.start();
     int received = 0;
     sigwait(&signals, &received);
-    loop.after(std::chrono::milliseconds(0), [&bot] { bot.stop(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    bot.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // lets the close reach the server
     loop.stop();
     return 0;
 }
