@@ -254,6 +254,17 @@ void MatchDirector::showTurnDisplay() {
 }
 
 void MatchDirector::updateWithGameMatch(GameMatch* match, bool convert) {
+    if (isEating && gameMatch && match && match != gameMatch) {
+        // A push in the middle of our own turn's animation (an opponent
+        // joining): it is our turn, so only the players can have changed.
+        // Taking its older tile states would undo the turn being animated
+        // and the server would refuse it.
+        if (match->getPlayers()) {
+            gameMatch->setPlayers(match->getPlayers());
+        }
+        match = gameMatch;
+        convert = false;
+    }
     setGameMatch(match);
     showInputedWithAnimate(false);
     if (!isEating) {
@@ -268,7 +279,8 @@ void MatchDirector::updateWithGameMatch(GameMatch* match, bool convert) {
     }
     playerType = getPlayerType();
     Array* stats = gameMatch->getLetterStats();
-    if (stats && stats->count() == letterItems->count()) {
+    // While the word is eaten the tiles are ahead of the record.
+    if (!isEating && stats && stats->count() == letterItems->count()) {
         for (size_t i = 0; i < stats->count(); ++i) {
             Integer* state = Utilities::asInteger(stats->objectAtIndex(i));
             getLetterItem(i)->updateLetterSpriteState(state ? state->getValue() : 0);

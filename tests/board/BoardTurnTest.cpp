@@ -186,6 +186,26 @@ TEST_F(BoardTurnTest, PushDuringTheAnimationLeavesTheWordRowAlone) {
     EXPECT_TRUE(b->getSelectedLetterItems()->empty());
 }
 
+TEST_F(BoardTurnTest, OpponentJoiningDuringTheAnimationKeepsTheTurnWhole) {
+    // The creator plays first on a match nobody has joined yet.
+    MatchDirector* b = showBoard(matchText(stats(kNeutral), "", true, onlyMe()));
+    for (int tile : {0, 1, 2}) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    tap(kSubmit);
+    wait(1.0); // C and A eaten, T not yet
+    ASSERT_TRUE(b->getIsEating());
+    // The join push carries the record as the server has it: no turn yet.
+    b->updateMatchDirector(matchOf(matchText(stats(kNeutral))), true);
+    wait(5);
+    EXPECT_EQ(statesOf(b).substr(0, 4), "1110");
+    std::string request = lastSubmit(sent());
+    EXPECT_NE(request.find(R"("letter_stats":[1,1,1,0,)"), std::string::npos) << request;
+    EXPECT_NE(request.find(R"("played_words":{"me":[{"word":"CAT")"), std::string::npos);
+    EXPECT_NE(request.find(R"({"user_id":"you")"), std::string::npos);
+}
+
 TEST_F(BoardTurnTest, JoinPushIsAnnouncedOnlyOnStageAndOnMyTurn) {
     const std::string joined = matchText(stats(kNeutral));
     MatchDirector* listed = makeBoard(matchText(stats(kNeutral), "", true, onlyMe()));

@@ -14,6 +14,8 @@
 #include "host/desktop/ScriptParser.h"
 #include "main/AppStart.h"
 
+#include "AutoPlayer.h"
+
 #include <SDL_events.h>
 
 #include <algorithm>
@@ -102,26 +104,43 @@ int main(int argc, char** argv) {
     };
     host->setQuitHandler(quit);
     std::unique_ptr<ScriptDriver> driver;
+    std::unique_ptr<AutoPlayer> autoplayer;
     bool started = true;
+    bool needsPictures = hasShot(script) || !options.shotsDir.empty();
     int status = runSdlApplication(options.sdl, [&] {
         host->install();
+        // Without a window, shots need the engine drawing with SDL all along.
+        if (options.sdl.headless && options.sdl.screenshotPath.empty() && needsPictures &&
+            !capture.keepForRun(error)) {
+            std::fprintf(stderr, "glyphmoor: no picture for shots: %s\n", error.c_str());
+            started = false;
+            quitProgram();
+            return;
+        }
+        if (!options.autoplayName.empty()) {
+            autoplayer = std::make_unique<AutoPlayer>(
+                options.autoplayName, options.shotsDir,
+                [&capture](const std::string& path, std::string& why) {
+                    return capture.save(path, why);
+                },
+                quit);
+        }
         if (!options.scriptPath.empty()) {
-            // Without a window, shots need the engine drawing with SDL all along.
-            if (options.sdl.headless && options.sdl.screenshotPath.empty() && hasShot(script) &&
-                !capture.keepForRun(error)) {
-                std::fprintf(stderr, "glyphmoor: no picture for shots: %s\n", error.c_str());
-                started = false;
-                quitProgram();
-                return;
-            }
             driver = std::make_unique<ScriptDriver>(
                 std::move(script),
                 [&capture](const std::string& path, std::string& why) {
                     return capture.save(path, why);
                 },
                 quit);
-            host->setFrameHook([&driver] { driver->step(); });
         }
+        host->setFrameHook([&driver, &autoplayer] {
+            if (driver) {
+                driver->step();
+            }
+            if (autoplayer) {
+                autoplayer->step();
+            }
+        });
         startGlyphmoor();
     });
     host->setFrameHook(nullptr);

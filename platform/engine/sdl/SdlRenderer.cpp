@@ -85,10 +85,13 @@ void SdlRenderer::drawTextured(SDL_Texture* texture, Size textureSize, const Tra
     // texels 0 and 1 share a row and texels 1 and 2 share a column.
     bool texelsUpright = texels[0].y == texels[1].y && texels[1].x == texels[2].x;
     if (isUpright(nodeToPixel) && texelsUpright) {
-        float left = std::min(pixels[0].x, pixels[2].x);
-        float top = std::min(pixels[0].y, pixels[2].y);
-        SDL_FRect destination{left, top, std::abs(pixels[2].x - pixels[0].x),
-                              std::abs(pixels[2].y - pixels[0].y)};
+        // Whole-pixel edges: the pieces of a stretched picture share their
+        // edges exactly, so no seam shows between them.
+        float left = std::round(std::min(pixels[0].x, pixels[2].x));
+        float top = std::round(std::min(pixels[0].y, pixels[2].y));
+        float right = std::round(std::max(pixels[0].x, pixels[2].x));
+        float bottom = std::round(std::max(pixels[0].y, pixels[2].y));
+        SDL_FRect destination{left, top, right - left, bottom - top};
         float u0 = std::min(texels[0].x, texels[2].x);
         float v0 = std::min(texels[0].y, texels[2].y);
         SDL_Rect source{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),

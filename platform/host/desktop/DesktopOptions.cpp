@@ -23,6 +23,8 @@ std::string DesktopOptions::getUsage() {
            "  --scale S          window size as a fraction of 720 x 1280\n"
            "  --screenshot FILE  save a PNG and quit, --after S seconds\n"
            "  --headless         no window; time runs in real time\n"
+           "  --autoplay NAME    play the board by itself, each turn reported (the demo)\n"
+           "  --shots DIR        with --autoplay: save a picture of the board each turn\n"
            "  --help             this text\n";
 }
 
@@ -43,7 +45,8 @@ bool DesktopOptions::parse(int argc, const char* const* argv, std::string& error
     const auto& rest = sdl.otherArguments;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& argument = rest[i];
-        bool known = argument == "--server" || argument == "--data-dir" || argument == "--script";
+        bool known = argument == "--server" || argument == "--data-dir" || argument == "--script" ||
+                     argument == "--autoplay" || argument == "--shots";
         if (!known) {
             error = "unknown argument \"" + argument + "\"";
             return false;
@@ -57,6 +60,10 @@ bool DesktopOptions::parse(int argc, const char* const* argv, std::string& error
             server = value;
         } else if (argument == "--data-dir") {
             dataDir = value;
+        } else if (argument == "--autoplay") {
+            autoplayName = value;
+        } else if (argument == "--shots") {
+            shotsDir = value;
         } else {
             scriptPath = value;
         }

@@ -9,6 +9,8 @@
 //   --data-dir DIR    device key, settings and usage log (default
 //                     $XDG_DATA_HOME/glyphmoor or ~/.local/share/glyphmoor)
 //   --script FILE     inputs to play into the game, see ScriptParser
+//   --autoplay NAME   play the board by itself, reporting each turn
+//   --shots DIR       where --autoplay saves pictures of the board
 //   --help
 // and the SDL backend's --scale, --screenshot, --after and --headless.
 struct DesktopOptions {
@@ -18,6 +20,10 @@ struct DesktopOptions {
     std::string server = kDefaultServer;
     std::string dataDir;
     std::string scriptPath;
+    // Plays the board by itself under this name (the headless demo).
+    std::string autoplayName;
+    // Where the self-playing client saves its board pictures.
+    std::string shotsDir;
     bool help = false;
 
     // False with the reason for an unknown or incomplete argument.

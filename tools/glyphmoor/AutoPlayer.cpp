@@ -1,0 +1,265 @@
+#include "AutoPlayer.h"
+
+#include "board/MatchDirector.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Integer.h"
+#include "engine/Scene.h"
+#include "engine/TouchDispatcher.h"
+#include "host/Host.h"
+#include "model/BoardRules.h"
+#include "net/GameDataCenter.h"
+#include "net/Utilities.h"
+#include "ui/GameAlertCenter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+MatchDirector* runningBoard() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) {
+        return nullptr;
+    }
+    for (const auto& child : scene->getChildren()) {
+        if (auto* board = dynamic_cast<MatchDirector*>(child.get())) {
+            return board;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> textsOf(Array* words) {
+    std::vector<std::string> texts;
+    if (words) {
+        for (Ref* word : *words) {
+            if (String* text = Utilities::asString(word)) {
+                texts.push_back(text->getText());
+            }
+        }
+    }
+    return texts;
+}
+
+// Every played word of the match, both sides, in the order of the entries.
+std::vector<std::pair<std::string, std::string>> turnsOf(GameMatch* match) {
+    std::vector<std::pair<std::string, std::string>> turns;
+    Dictionary* played = match ? match->getPlayedWords() : nullptr;
+    if (!played) {
+        return turns;
+    }
+    for (const auto& [player, entries] : *played) {
+        if (Array* list = Utilities::asArray(entries.get())) {
+            for (Ref* entry : *list) {
+                auto* word = Utilities::asDictionary(entry);
+                String* text = word ? Utilities::asString(word->objectForKey("word")) : nullptr;
+                turns.emplace_back(player, text ? text->getText() : "");
+            }
+        }
+    }
+    return turns;
+}
+
+} // namespace
+
+AutoPlayer::AutoPlayer(std::string playerName, std::string shots, SaveShot save,
+                       std::function<void()> quitProgram)
+    : name(std::move(playerName)), shotsDir(std::move(shots)), saveShot(std::move(save)),
+      quit(std::move(quitProgram)) {
+    loadDictionary();
+}
+
+void AutoPlayer::loadDictionary() {
+    std::string sample = FileUtils::getInstance()->fullPathForFilename("ca");
+    if (sample.empty()) {
+        return;
+    }
+    std::error_code error;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(sample).parent_path(), error)) {
+        std::ifstream in(file.path());
+        for (std::string word; in >> word;) {
+            std::transform(word.begin(), word.end(), word.begin(),
+                           [](char c) { return static_cast<char>(c - 'a' + 'A'); });
+            dictionary.push_back(word);
+        }
+    }
+}
+
+std::vector<int> AutoPlayer::chooseWord(const std::vector<std::string>& dictionary,
+                                        const std::string& letters, const std::vector<int>& states,
+                                        const std::vector<std::string>& playedWords) {
+    std::vector<int> best;
+    int bestScore = 0;
+    for (const std::string& word : dictionary) {
+        if (word.size() < 2 || word.size() > letters.size() ||
+            rules::isContainedInAny(word, playedWords)) {
+            continue;
+        }
+        std::vector<int> tiles;
+        std::vector<bool> used(letters.size(), false);
+        int score = 0;
+        for (char c : word) {
+            // Prefer a tile the word wins: the opponent's first, then neutral.
+            int pick = -1;
+            int pickValue = -1;
+            for (size_t i = 0; i < letters.size(); ++i) {
+                if (used[i] || letters[i] != c) {
+                    continue;
+                }
+                int state = i < states.size() ? states[i] : 0;
+                int value = state == rules::kOpp ? 2 : state == rules::kNeutral ? 1 : 0;
+                if (value > pickValue) {
+                    pick = static_cast<int>(i);
+                    pickValue = value;
+                }
+            }
+            if (pick < 0) {
+                tiles.clear();
+                break;
+            }
+            used[static_cast<size_t>(pick)] = true;
+            tiles.push_back(pick);
+            score += pickValue;
+        }
+        if (!tiles.empty() &&
+            (score > bestScore || (score == bestScore && tiles.size() > best.size()))) {
+            best = tiles;
+            bestScore = score;
+        }
+    }
+    return bestScore > 0 ? best : std::vector<int>{};
+}
+
+void AutoPlayer::shot(const std::string& what) {
+    if (shotsDir.empty() || !saveShot) {
+        return;
+    }
+    char file[64];
+    std::snprintf(file, sizeof file, "/%s-%02d-", name.c_str(), ++shotNumber);
+    std::string path = shotsDir + file + what + ".png";
+    std::string why;
+    if (!saveShot(path, why)) {
+        std::fprintf(stderr, "%s: no screenshot %s: %s\n", name.c_str(), path.c_str(), why.c_str());
+    }
+}
+
+void AutoPlayer::reportTurns(MatchDirector* board) {
+    GameMatch* match = board->getGameMatch();
+    GameUser* self = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
+    auto turns = turnsOf(match);
+    // Only the opponent's turns here: each player reports its own.
+    size_t theirs = 0;
+    for (const auto& [player, word] : turns) {
+        if (!self || !self->getUserUUID() || player != self->getUserUUID()->getText()) {
+            ++theirs;
+        }
+    }
+    if (theirs > reportedTurns) {
+        reportedTurns = theirs;
+        shot("their-turn");
+    }
+}
+
+void AutoPlayer::takeTurn(MatchDirector* board) {
+    GameMatch* match = board->getGameMatch();
+    std::string letters = match->getLetters() ? match->getLetters()->getText() : "";
+    std::vector<int> states;
+    for (int i = 0; i < rules::kTileCount; ++i) {
+        states.push_back(board->getLetterItem(static_cast<size_t>(i))->getLetterSpriteState());
+    }
+    std::vector<std::string> played = textsOf(match->getOwnPlayedWords());
+    std::vector<std::string> theirs = textsOf(match->getOppPlayedWords());
+    played.insert(played.end(), theirs.begin(), theirs.end());
+    std::vector<int> word = chooseWord(dictionary, letters, states, played);
+    if (word.empty()) {
+        std::printf("%s passes\n", name.c_str());
+        std::fflush(stdout);
+        board->passMethod();
+        phase = Phase::Submitted;
+        return;
+    }
+    std::string spelled;
+    for (int tile : word) {
+        spelled += letters[static_cast<size_t>(tile)];
+        Point at = board->getLetterItem(static_cast<size_t>(tile))->getPosition();
+        taps.push_back(Tap{at.x, at.y});
+    }
+    taps.push_back(
+        Tap{board->getSubmitButton()->getPosition().x, board->getSubmitButton()->getPosition().y});
+    int before = board->getOwnScore();
+    int gained = 0;
+    for (int tile : word) {
+        gained += states[static_cast<size_t>(tile)] == rules::kNeutral ||
+                  states[static_cast<size_t>(tile)] == rules::kOpp;
+    }
+    std::printf("%s plays %s (+%d, %d -> %d)\n", name.c_str(), spelled.c_str(), gained, before,
+                before + gained);
+    std::fflush(stdout);
+    tapStep = 0;
+    phase = Phase::Tapping;
+}
+
+void AutoPlayer::step() {
+    if (framesToWait > 0) {
+        --framesToWait;
+        return;
+    }
+    TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
+    if (phase == Phase::Tapping) {
+        // Each tap: down on one frame, up on the next.
+        size_t tap = tapStep / 2;
+        if (tap >= taps.size()) {
+            taps.clear();
+            phase = Phase::Submitted;
+            return;
+        }
+        Point at{taps[tap].x, taps[tap].y};
+        if (tapStep % 2 == 0) {
+            touches->touchesBegan(7, at);
+        } else {
+            touches->touchesEnded(7, at);
+            framesToWait = 6;
+        }
+        ++tapStep;
+        return;
+    }
+    MatchDirector* board = runningBoard();
+    if (!board || !board->getGameMatch() || board->getIsEating() || phase == Phase::Finished) {
+        return;
+    }
+    GameMatch* match = board->getGameMatch();
+    if (match->checkIfMatchDone()) {
+        phase = Phase::Finished;
+        std::printf("%s: match over, %s %d to %d\n", name.c_str(),
+                    match->checkIfMatchWin() ? "won" : "lost", board->getOwnScore(),
+                    board->getOppScore());
+        std::fflush(stdout);
+        framesToWait = 30;
+        shot("final");
+        if (quit) {
+            quit();
+        }
+        return;
+    }
+    if (Host::isShowingAlertView()) {
+        GameAlertCenter::sharedGameAlertCenter()->dismissAlertViewIfExsist();
+        return;
+    }
+    if (phase == Phase::Submitted) {
+        if (board->getPlayerType() == 1) {
+            shot("my-turn");
+            phase = Phase::Idle;
+        }
+        return;
+    }
+    reportTurns(board);
+    if (board->getPlayerType() == 0 && board->getTouchEnabled() &&
+        board->getSelectedLetterItems()->empty() &&
+        GameDataCenter::sharedGameDataCenter()->checkGameDataCenterReady()) {
+        takeTurn(board);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class MatchDirector;
+
+// Plays the board by itself, through the same touches a person would use:
+// on its turn it finds the word that wins the most tiles, taps its tiles and
+// the submit button, and reports each turn on standard output. The headless
+// demo runs two of these against each other.
+class AutoPlayer {
+public:
+    using SaveShot = std::function<bool(const std::string& path, std::string& why)>;
+
+    // Shots of the board go into `shotsDir` (none when empty); `quit` ends
+    // the program once the match is over.
+    AutoPlayer(std::string name, std::string shotsDir, SaveShot saveShot,
+               std::function<void()> quit);
+
+    // Once a frame, before the frame runs.
+    void step();
+
+    // The best word for a board: tile indexes in spelling order, empty when
+    // nothing can be played. `states` are board-view tile states.
+    static std::vector<int> chooseWord(const std::vector<std::string>& dictionary,
+                                       const std::string& letters, const std::vector<int>& states,
+                                       const std::vector<std::string>& playedWords);
+
+private:
+    enum class Phase { Idle, Tapping, Submitted, Finished };
+
+    void loadDictionary();
+    void takeTurn(MatchDirector* board);
+    void reportTurns(MatchDirector* board);
+    void shot(const std::string& what);
+
+    std::string name;
+    std::string shotsDir;
+    SaveShot saveShot;
+    std::function<void()> quit;
+    std::vector<std::string> dictionary;
+    // Pending touches: (frame to act on, down or up, point).
+    struct Tap {
+        float x;
+        float y;
+    };
+    std::vector<Tap> taps;
+    size_t tapStep = 0;
+    Phase phase = Phase::Idle;
+    int shotNumber = 0;
+    size_t reportedTurns = 0;
+    int framesToWait = 0;
+};
