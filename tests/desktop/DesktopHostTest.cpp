@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -22,6 +21,21 @@ std::string readFile(const std::string& path) {
     std::ostringstream contents;
     contents << file.rdbuf();
     return contents.str();
+}
+
+// "2026-12-23T17:08:33Z": digits where the pattern has 'd'.
+bool isUtcStamp(std::string_view text) {
+    std::string_view pattern = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 class Counter : public Layer {
@@ -94,10 +108,17 @@ TEST_F(DesktopHostTest, UsageEventsAreAppendedOneLineEach) {
     Host::tracEvent("help_view;");
     Host::tracEvent("odd;two\nlines");
     std::string log = readFile(folder.getPath() + "/" + DesktopHost::kUsageLogName);
-    std::regex lines("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\tresign_match;\n"
-                     "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\thelp_view;\n"
-                     "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\todd;two lines\n");
-    EXPECT_TRUE(std::regex_match(log, lines)) << log;
+    std::istringstream lines(log);
+    std::vector<std::string> events;
+    for (std::string line; std::getline(lines, line);) {
+        SCOPED_TRACE(line);
+        size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos);
+        EXPECT_TRUE(isUtcStamp(line.substr(0, tab)));
+        events.push_back(line.substr(tab + 1));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"resign_match;", "help_view;", "odd;two lines"}));
+    EXPECT_EQ(log.back(), '\n');
     EXPECT_EQ(UsageLog::formatLine("share;", 86400 + 61), "1970-01-02T00:01:01Z\tshare;");
 }
 
@@ -115,8 +136,8 @@ TEST_F(DesktopHostTest, HelpCoversTheMiddleAndLeavesTheBackButtonFree) {
     Host::showHelpView();
     Host::showHelpView();
     step(0);
-    HelpCard* help = desktop->getHelpCard();
-    ASSERT_NE(help, nullptr);
+    RefPtr<HelpCard> help = desktop->getHelpCard();
+    ASSERT_TRUE(help);
     EXPECT_TRUE(help->isRunning());
     EXPECT_NE(help->getTextLabel()->getString().find("protected"), std::string::npos);
     // On the card a touch stops; where a screen has its back button it passes.
