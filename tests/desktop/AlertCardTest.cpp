@@ -237,10 +237,17 @@ TEST_F(AlertCardTest, SparseOrBrokenDescriptions) {
 TEST_F(AlertCardTest, CardsStayOnTopOfTheSceneThatRuns) {
     Host::showAlertView(kNotice);
     step(0);
+    Scene* bottom = Director::getInstance()->getRunningScene();
     Scene* next = Scene::create();
     Director::getInstance()->pushScene(next);
     step(0);
     EXPECT_EQ(desktop->getOverlay()->getParent(), next);
+    EXPECT_TRUE(desktop->getAlertCard()->isRunning());
+    // Back with a slide: the card rides along, then moves to the scene below.
+    Director::getInstance()->popSceneWithTransition(0.3f);
+    wait(0.5);
+    ASSERT_FALSE(Director::getInstance()->isInTransition());
+    EXPECT_EQ(desktop->getOverlay()->getParent(), bottom);
     EXPECT_TRUE(desktop->getAlertCard()->isRunning());
     press(0);
     EXPECT_EQ(reports.size(), 1u);

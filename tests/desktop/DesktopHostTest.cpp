@@ -172,6 +172,19 @@ TEST_F(DesktopHostTest, NotificationsAreToastsThatFade) {
     EXPECT_EQ(counter->touches, 0);
 }
 
+TEST_F(DesktopHostTest, ToastsKeepFadingAcrossSceneChanges) {
+    Director::getInstance()->pushScene(Scene::create());
+    step(0);
+    Host::showNotification("moved along");
+    step(0);
+    // The scene the toast was on is dropped and cleaned up as it slides away.
+    Director::getInstance()->popSceneWithTransition(0.3f);
+    wait(1);
+    EXPECT_EQ(toastTexts().size(), 1u);
+    wait(3);
+    EXPECT_TRUE(toastTexts().empty());
+}
+
 TEST_F(DesktopHostTest, ShareWithoutAClipboardSaysWhatItWouldHaveCopied) {
     Host::share();
     ASSERT_EQ(toastTexts().size(), 1u);
