@@ -1,5 +1,6 @@
 #include "host/desktop/WebSocketConnection.h"
 
+#include "host/desktop/ReconnectDelay.h"
 #include "host/desktop/SocketEventQueue.h"
 
 #include <boost/asio/connect.hpp>
@@ -212,12 +213,11 @@ private:
 class WebSocketConnection::Impl : public SessionOwner {
 public:
     Impl(ServerUrl url, std::string deviceKey, Delays delays)
-        : url(std::move(url)), deviceKey(std::move(deviceKey)), delays(delays),
+        : url(std::move(url)), deviceKey(std::move(deviceKey)),
           work(asio::make_work_guard(context)), resolver(context), retryTimer(context),
-          tls(asio::ssl::context::tls_client) {
+          tls(asio::ssl::context::tls_client), retryDelay(delays.first, delays.max) {
         tls.set_default_verify_paths();
         tls.set_verify_mode(asio::ssl::verify_peer);
-        nextDelay = delays.first;
         thread = std::thread([this] { context.run(); });
     }
 
@@ -279,7 +279,7 @@ private:
 
     void sessionOpened() override {
         reported = true;
-        nextDelay = delays.first;
+        retryDelay.reset();
         events.push({SocketEvent::Kind::Open, {}});
     }
 
@@ -296,8 +296,7 @@ private:
             reported = true;
             events.push({SocketEvent::Kind::Close, {}});
         }
-        auto delay = std::chrono::duration<double>(nextDelay);
-        nextDelay = std::min(nextDelay * 2, delays.max);
+        auto delay = std::chrono::duration<double>(retryDelay.next());
         retryTimer.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(delay));
         retryTimer.async_wait([this](const ErrorCode& error) {
             if (!error) {
@@ -308,7 +307,6 @@ private:
 
     ServerUrl url;
     std::string deviceKey;
-    Delays delays;
     asio::io_context context;
     asio::executor_work_guard<asio::io_context::executor_type> work;
     tcp::resolver resolver;
@@ -316,7 +314,7 @@ private:
     asio::ssl::context tls;
     std::shared_ptr<SessionBase> session;
     std::thread thread;
-    double nextDelay = 1;
+    ReconnectDelay retryDelay;
     bool started = false;
     bool stopping = false;
     // Whether the engine has heard how the first attempt went.
