@@ -19,7 +19,7 @@
 class RecordCache {
 public:
     static constexpr size_t kMaxUsers = 50000;
-    static constexpr size_t kMaxMatches = 20000;
+    static constexpr size_t kMaxMatches = 4096;
 
     const StoredUser* findUser(const std::string& id) const;
     const StoredMatch* findMatch(const std::string& id) const;

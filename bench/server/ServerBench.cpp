@@ -68,6 +68,8 @@ int countCpus(const std::string& text) {
 // its standard output to a pipe when `output` is given.
 pid_t spawn(const std::vector<std::string>& args, const std::string& cpus,
             const std::string& logPath, int* output = nullptr) {
+    // Gone before the child starts, so no one reads the last run's log.
+    std::filesystem::remove(logPath);
     int pipeFds[2] = {-1, -1};
     if (output && pipe(pipeFds) != 0) {
         return -1;
