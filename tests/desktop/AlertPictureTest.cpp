@@ -6,11 +6,21 @@
 #include "engine/sdl/SdlOffscreen.h"
 #include "host/Host.h"
 #include "host/desktop/AlertCard.h"
+#include "host/desktop/FrameCapture.h"
 #include "host/desktop/HostStyle.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 namespace {
+
+const char* const kPictureAlert =
+    R"({"uuid":"invalid_word","cancel_button":{"string":{"content":"Close","font":"androgynetb.ttf","color":"#585858","shape":0,"size":20},"index":0},)"
+    R"("title":[{"content":"Not a word","color":"#000000","shape":0,"size":25}],)"
+    R"("message":[{"content":"you played ","color":"#585858","shape":0,"size":20},)"
+    R"({"content":"qzx","color":"red","shape":1,"size":20},)"
+    R"({"content":", which is not in the dictionary.","color":"#585858","shape":0,"size":20}],)"
+    R"("other_buttons":[{"string":{"content":"Try again","color":"blue","shape":0,"size":20},"index":1}]})";
 
 // The alert card drawn for real with the generated art and fonts.
 class AlertPictureTest : public ScreenFixture {
@@ -39,13 +49,7 @@ protected:
 };
 
 TEST_F(AlertPictureTest, TheCardShowsOverTheDimmedScreen) {
-    Host::showAlertView(
-        R"({"uuid":"invalid_word","cancel_button":{"string":{"content":"Close","font":"androgynetb.ttf","color":"#585858","shape":0,"size":20},"index":0},)"
-        R"("title":[{"content":"Not a word","color":"#000000","shape":0,"size":25}],)"
-        R"("message":[{"content":"you played ","color":"#585858","shape":0,"size":20},)"
-        R"({"content":"qzx","color":"red","shape":1,"size":20},)"
-        R"({"content":", which is not in the dictionary.","color":"#585858","shape":0,"size":20}],)"
-        R"("other_buttons":[{"string":{"content":"Try again","color":"blue","shape":0,"size":20},"index":1}]})");
+    Host::showAlertView(kPictureAlert);
     step(0);
     offscreen->draw();
     std::string error;
@@ -90,6 +94,37 @@ TEST_F(AlertPictureTest, HelpAndToastsShowOverTheScreen) {
     EXPECT_LT(toast.r, 90);
     Color4B strip = offscreen->readPixel({360, 50});
     EXPECT_GT(strip.r, 180);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlertPictureTest, AShotLeavesTheRunningBackendInPlace) {
+    Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
+    TextureLoader* loader = director->getTextureLoader();
+    const TextMeasurer* measurer = director->getTextMeasurer();
+    Size frame = director->getFrameSize();
+    Host::showAlertView(kPictureAlert);
+    step(0);
+
+    FrameCapture capture(0.25f);
+    std::string path = testing::TempDir() + "/desktop_capture.png";
+    std::string error;
+    ASSERT_TRUE(capture.save(path, error)) << error;
+    EXPECT_EQ(director->getRenderer(), renderer);
+    EXPECT_EQ(director->getTextureLoader(), loader);
+    EXPECT_EQ(director->getTextMeasurer(), measurer);
+    EXPECT_EQ(director->getFrameSize(), frame);
+
+    SDL_Surface* picture = IMG_Load(path.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 180);
+    EXPECT_EQ(picture->h, 320);
+    SDL_FreeSurface(picture);
+    EXPECT_FALSE(capture.save(folder.getPath() + "/no/such/folder/x.png", error));
+    EXPECT_EQ(director->getRenderer(), renderer);
 }
 
 } // namespace
