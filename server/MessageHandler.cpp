@@ -42,10 +42,6 @@ private:
     JsonWriter writer;
 };
 
-} // namespace
-
-namespace {
-
 HandlerResult refusal(const RequestContext& context, int64_t msgId, const std::string& type,
                       const std::string& msg) {
     HandlerResult result;

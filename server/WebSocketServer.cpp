@@ -341,10 +341,7 @@ private:
             return;
         }
         closing = true;
-        closeReason = reason;
-        if (code != websocket::close_code::going_away) {
-            Log::line(context.peerName + " closing: " + reason);
-        }
+        closeReason = reason; // the "closed" line names it
         ws.async_close(code, [self = shared_from_this()](error_code) {});
     }
 
