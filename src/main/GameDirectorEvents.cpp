@@ -141,6 +141,10 @@ void GameDirector::handleListReply(GameMessage* message) {
         letterSheetsLoaded = true;
         loadLetterSheets();
     }
+    // The entries of matches the reply still holds are kept: a board on
+    // screen (its scene holds its entry) must go on receiving its match's
+    // changes after a reconnection, not be left behind by a fresh copy.
+    RefPtr<Array> previous = Array::create();
     for (Ref* entry : *matchDirectors) {
         auto* md = static_cast<MatchDirector*>(entry);
         if (GamePreviewViewCell* row = md->getPreivewViewCell()) {
@@ -148,12 +152,29 @@ void GameDirector::handleListReply(GameMessage* message) {
             row->setMatchDirector(nullptr);
             row->removeFromParentAndCleanup(true);
         }
+        previous->addObject(md);
     }
     matchDirectors->removeAllObjects();
     auto* list = Utilities::asArray(message->getResponse());
     if (message->isOk() && list) {
         for (Ref* entry : *list) {
-            if (auto* match = dynamic_cast<GameMatch*>(entry)) {
+            auto* match = dynamic_cast<GameMatch*>(entry);
+            if (!match) {
+                continue;
+            }
+            MatchDirector* kept = nullptr;
+            for (Ref* old : *previous) {
+                auto* md = static_cast<MatchDirector*>(old);
+                if (md->getGameMatch() &&
+                    stringsEqual(md->getGameMatch()->getMatchID(), match->getMatchID())) {
+                    kept = md;
+                    break;
+                }
+            }
+            if (kept) {
+                kept->updateMatchDirector(match, false);
+                insertMatchDirector(kept);
+            } else {
                 insertMatchDirector(makeEntry(match));
             }
         }

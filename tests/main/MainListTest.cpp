@@ -121,6 +121,25 @@ TEST_F(MainListTest, ListReplyBuildsTheRowsNewestOnTopAndOlderRepliesAreDropped)
     EXPECT_EQ(rowsFromTop().size(), 3u);
 }
 
+TEST_F(MainListTest, BoardOnScreenKeepsFollowingItsMatchAfterAReconnection) {
+    signInWith(matchWithID("A", R"(,"last_player":"me")"));
+    pressRow(2);
+    ASSERT_EQ(Director::getInstance()->getSceneCount(), 2u);
+    auto* board = static_cast<MatchDirector*>(
+        Director::getInstance()->getRunningScene()->getChildren().front().get());
+    ASSERT_EQ(board->getPlayerTypeShown(), 1);
+    // The connection drops and comes back: sign-in and a fresh list.
+    host.closeSocket();
+    host.openSocket();
+    reply("user_login", R"("status":"ok","msg":"","user":)" + boardtest::player("me", "Ann"));
+    reply("get_matches", R"("status":"ok","msg":"","matches":[)" +
+                             matchWithID("A", R"(,"last_player":"me")") + "]");
+    // The opponent's move reaches the board that is on screen.
+    push("update_match", matchWithID("A", R"(,"last_player":"you")"));
+    EXPECT_EQ(board->getPlayerTypeShown(), 0);
+    EXPECT_EQ(static_cast<MatchDirector*>(main->getMatchDirectors()->objectAtIndex(0)), board);
+}
+
 TEST_F(MainListTest, PushesKeepTheListInStep) {
     signInWith(matchWithID("A") + "," + matchWithID("B"));
     ASSERT_EQ(rowsFromTop(), (std::vector<std::string>{"B", "A"}));

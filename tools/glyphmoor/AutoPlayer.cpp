@@ -228,7 +228,18 @@ void AutoPlayer::step() {
         return;
     }
     MatchDirector* board = runningBoard();
-    if (!board || !board->getGameMatch() || board->getIsEating() || phase == Phase::Finished) {
+    if (phase == Phase::Finished) {
+        return;
+    }
+    if (!board || !board->getGameMatch()) {
+        // Summaries of earlier matches open over the list; they would hold
+        // the touches of the sign-in script.
+        if (Host::isShowingAlertView()) {
+            GameAlertCenter::sharedGameAlertCenter()->dismissAlertViewIfExsist();
+        }
+        return;
+    }
+    if (board->getIsEating()) {
         return;
     }
     GameMatch* match = board->getGameMatch();
