@@ -10,18 +10,6 @@
 
 namespace {
 
-std::vector<std::string> textsOf(Array* words) {
-    std::vector<std::string> texts;
-    if (words) {
-        for (Ref* word : *words) {
-            if (String* text = Utilities::asString(word)) {
-                texts.push_back(text->getText());
-            }
-        }
-    }
-    return texts;
-}
-
 Array* integersOf(const std::vector<int>& values) {
     Array* array = Array::create();
     for (int value : values) {
@@ -127,8 +115,8 @@ bool MatchDirector::checkInputWordUsed(const String* word) const {
     if (!gameMatch || !word) {
         return false;
     }
-    std::vector<std::string> earlier = textsOf(gameMatch->getOwnPlayedWords());
-    std::vector<std::string> theirs = textsOf(gameMatch->getOppPlayedWords());
+    std::vector<std::string> earlier = Utilities::textsOf(gameMatch->getOwnPlayedWords());
+    std::vector<std::string> theirs = Utilities::textsOf(gameMatch->getOppPlayedWords());
     earlier.insert(earlier.end(), theirs.begin(), theirs.end());
     return rules::isContainedInAny(word->getText(), earlier);
 }

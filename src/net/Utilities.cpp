@@ -36,3 +36,15 @@ Integer* Utilities::asInteger(Ref* object) {
 String* Utilities::asString(Ref* object) {
     return valueCast<String>(object);
 }
+
+std::vector<std::string> Utilities::textsOf(const Array* array) {
+    std::vector<std::string> texts;
+    if (array) {
+        for (Ref* entry : *array) {
+            if (String* text = asString(entry)) {
+                texts.push_back(text->getText());
+            }
+        }
+    }
+    return texts;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class Ref;
 class Array;
 class Dictionary;
@@ -21,4 +24,7 @@ public:
     static Dictionary* asDictionary(Ref* object);
     static Integer* asInteger(Ref* object);
     static String* asString(Ref* object);
+    // The texts of the string objects of an array, in order; other entries
+    // are skipped, and a null array gives none.
+    static std::vector<std::string> textsOf(const Array* array);
 };

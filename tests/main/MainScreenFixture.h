@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardTestSupport.h"
+#include "FreshDataCenter.h"
 #include "ScreenFixture.h"
 
 #include "engine/KeypadDispatcher.h"
@@ -13,6 +14,7 @@
 #include "ui/UFOView.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,26 +26,13 @@ class MainScreenFixture : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        storePath = std::filesystem::temp_directory_path() /
-                    ("glyphmoor-main-" + std::to_string(::getpid()) + "-" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove(storePath);
-        UserDefault::getInstance()->setFilePath(storePath.string());
-        center = GameDataCenter::sharedGameDataCenter();
-        center->getPendingMessages()->removeAllObjects();
-        center->setCurrentUser(nullptr);
-        center->setOpps(nullptr);
-        center->loadLocalOpps();
-        center->getWebSocketClient()->setConnected(false);
-        center->setIsInForground(true);
+        fresh = std::make_unique<FreshDataCenter>("glyphmoor-main");
+        center = fresh->get();
         GameAlertCenter::sharedGameAlertCenter()->getListeners()->removeAllObjects();
     }
     void TearDown() override {
-        center->setCurrentUser(nullptr);
-        center->getPendingMessages()->removeAllObjects();
-        center->getWebSocketClient()->setConnected(false);
+        fresh.reset();
         ScreenFixture::TearDown();
-        std::filesystem::remove(storePath);
     }
 
     // Launch: the main screen runs and asks for the socket.
@@ -141,7 +130,7 @@ protected:
         tap(onScreen, held);
     }
 
-    std::filesystem::path storePath;
+    std::unique_ptr<FreshDataCenter> fresh;
     GameDataCenter* center = nullptr;
     GameDirector* main = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FreshDataCenter.h"
+
 #include "engine/AutoreleasePool.h"
 #include "engine/NotificationCenter.h"
 #include "engine/UserDefault.h"
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,19 +30,8 @@ protected:
 
     void SetUp() override {
         host.install();
-        storePath = std::filesystem::temp_directory_path() /
-                    ("glyphmoor-store-" + std::to_string(::getpid()) + "-" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove(storePath);
-        UserDefault::getInstance()->setFilePath(storePath.string());
-        center = GameDataCenter::sharedGameDataCenter();
-        // Whatever an earlier test in this process left behind.
-        center->getPendingMessages()->removeAllObjects();
-        center->setCurrentUser(nullptr);
-        center->setOpps(nullptr);
-        center->loadLocalOpps();
-        center->getWebSocketClient()->setConnected(false);
-        center->setIsInForground(true);
+        fresh = std::make_unique<FreshDataCenter>("glyphmoor-store");
+        center = fresh->get();
         for (const char* name : kAnnounced) {
             NotificationCenter::getInstance()->addObserver(this, name, [this, name](Ref* object) {
                 posted.push_back(Posted{name, object});
@@ -49,9 +41,7 @@ protected:
 
     void TearDown() override {
         NotificationCenter::getInstance()->removeAllObservers(this);
-        center->setCurrentUser(nullptr);
-        center->getPendingMessages()->removeAllObjects();
-        std::filesystem::remove(storePath);
+        fresh.reset();
     }
 
     // Signs in through a real login reply.
@@ -105,7 +95,7 @@ protected:
 
     AutoreleasePool pool;
     TestHost host;
-    std::filesystem::path storePath;
+    std::unique_ptr<FreshDataCenter> fresh;
     GameDataCenter* center = nullptr;
     std::vector<Posted> posted;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FreshDataCenter.h"
 #include "ScreenFixture.h"
 
 #include "engine/Layer.h"
@@ -9,6 +10,7 @@
 #include "ui/UFOView.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -19,28 +21,15 @@ class SecondaryScreenFixture : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        storePath = std::filesystem::temp_directory_path() /
-                    ("glyphmoor-screens-" + std::to_string(::getpid()) + "-" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove(storePath);
-        UserDefault::getInstance()->setFilePath(storePath.string());
-        center = GameDataCenter::sharedGameDataCenter();
-        // Whatever an earlier test in this process left behind.
-        center->getPendingMessages()->removeAllObjects();
-        center->setCurrentUser(nullptr);
-        center->setOpps(nullptr);
-        center->loadLocalOpps();
-        center->getWebSocketClient()->setConnected(false);
+        fresh = std::make_unique<FreshDataCenter>("glyphmoor-screens");
+        center = fresh->get();
         bottom = Layer::create();
         runWith(bottom);
     }
 
     void TearDown() override {
-        center->setCurrentUser(nullptr);
-        center->getPendingMessages()->removeAllObjects();
-        center->getWebSocketClient()->setConnected(false);
+        fresh.reset();
         ScreenFixture::TearDown();
-        std::filesystem::remove(storePath);
     }
 
     // The socket opens and "Ann" signs in through a real login reply.
@@ -115,7 +104,7 @@ protected:
     std::vector<std::string> events() const { return host.textsOf("tracEvent"); }
     std::vector<std::string> adStates() const { return host.textsOf("setShowAdViewState"); }
 
-    std::filesystem::path storePath;
+    std::unique_ptr<FreshDataCenter> fresh;
     GameDataCenter* center = nullptr;
     Layer* bottom = nullptr;
 };

@@ -32,18 +32,6 @@ MatchDirector* runningBoard() {
     return nullptr;
 }
 
-std::vector<std::string> textsOf(Array* words) {
-    std::vector<std::string> texts;
-    if (words) {
-        for (Ref* word : *words) {
-            if (String* text = Utilities::asString(word)) {
-                texts.push_back(text->getText());
-            }
-        }
-    }
-    return texts;
-}
-
 // Every played word of the match, both sides, in the order of the entries.
 std::vector<std::pair<std::string, std::string>> turnsOf(GameMatch* match) {
     std::vector<std::pair<std::string, std::string>> turns;
@@ -171,8 +159,8 @@ void AutoPlayer::takeTurn(MatchDirector* board) {
     for (int i = 0; i < rules::kTileCount; ++i) {
         states.push_back(board->getLetterItem(static_cast<size_t>(i))->getLetterSpriteState());
     }
-    std::vector<std::string> played = textsOf(match->getOwnPlayedWords());
-    std::vector<std::string> theirs = textsOf(match->getOppPlayedWords());
+    std::vector<std::string> played = Utilities::textsOf(match->getOwnPlayedWords());
+    std::vector<std::string> theirs = Utilities::textsOf(match->getOppPlayedWords());
     played.insert(played.end(), theirs.begin(), theirs.end());
     std::vector<int> word = chooseWord(dictionary, letters, states, played);
     if (word.empty()) {
