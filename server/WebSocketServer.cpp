@@ -303,7 +303,9 @@ private:
             return;
         }
         queuedBytes += text->size();
-        if (queuedBytes > server.settings.maxQueuedBytes) {
+        // One large reply is fine; a backlog that keeps growing is a peer
+        // that does not read.
+        if (queuedBytes > server.settings.maxQueuedBytes && !outbox.empty()) {
             closeWith(websocket::close_code::policy_error, "peer does not read its messages");
             return;
         }
