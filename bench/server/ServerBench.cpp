@@ -371,10 +371,27 @@ std::vector<int> parseList(const std::string& text) {
 
 } // namespace
 
+const char kUsage[] = "usage: server_bench [--players 1000,5000] [--seconds 10] [--rate 5000]\n"
+                      "                    [--server-cpus 0,1] [--client-cpus 2-9] [--idle 20000]\n"
+                      "  --players LIST     numbers of simulated players, one pair of runs each\n"
+                      "  --seconds S        seconds measured per run\n"
+                      "  --rate N           turns per second of the steady runs\n"
+                      "  --server-cpus SET  CPUs of the server (the idle run uses the first)\n"
+                      "  --client-cpus SET  CPUs of the simulated players\n"
+                      "  --idle N           idle logged-in connections to hold (0: skip)\n";
+
 int main(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "server_bench: %s wants a value\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
         std::string value = argv[i + 1];
         if (arg == "--players") {
             options.players = parseList(value);
@@ -389,7 +406,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--idle") {
             options.idle = std::stoi(value);
         } else {
-            std::fprintf(stderr, "server_bench: unknown option %s\n", arg.c_str());
+            std::fprintf(stderr, "server_bench: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
         }
     }
