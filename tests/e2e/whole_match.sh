@@ -12,6 +12,7 @@ port=$((20000 + RANDOM % 20000))
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done; }
 trap cleanup EXIT
+trap "exit 1" INT TERM
 fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; tail -20 "$f"; done; exit 1; }
 
 start_server() {
