@@ -34,15 +34,15 @@ TEST_F(EngineLoadTest, EveryListedFrameComesOutOfTheFrameCache) {
         ASSERT_TRUE(cache->addSpriteFramesWithFile(sheet + ".plist")) << cache->getLastError();
     }
     ASSERT_FALSE(listedFrames().empty());
-    for (const FrameSpec& spec : listedFrames()) {
-        SCOPED_TRACE(spec.name);
-        SpriteFrame* frame = cache->getSpriteFrameByName(spec.name);
+    for (const FrameSpec& listing : listedFrames()) {
+        SCOPED_TRACE(listing.name);
+        SpriteFrame* frame = cache->getSpriteFrameByName(listing.name);
         ASSERT_NE(frame, nullptr);
         EXPECT_FALSE(frame->isRotated());
-        EXPECT_EQ(frame->getRect().size.width, spec.width);
-        EXPECT_EQ(frame->getRect().size.height, spec.height);
-        EXPECT_EQ(frame->getOriginalSize().width, spec.width);
-        EXPECT_EQ(frame->getOriginalSize().height, spec.height);
+        EXPECT_EQ(frame->getRect().size.width, listing.width);
+        EXPECT_EQ(frame->getRect().size.height, listing.height);
+        EXPECT_EQ(frame->getOriginalSize().width, listing.width);
+        EXPECT_EQ(frame->getOriginalSize().height, listing.height);
     }
 }
 

@@ -75,9 +75,9 @@ TEST_P(SpriteSheetTest, HoldsExactlyTheListedFrames) {
     const LoadedSheet& s = sheet();
     ASSERT_TRUE(s.isLoaded()) << s.getError();
     std::map<std::string, const FrameSpec*> listed;
-    for (const FrameSpec& spec : listedFrames()) {
-        if (spec.sheet == GetParam()) {
-            listed[spec.name] = &spec;
+    for (const FrameSpec& listing : listedFrames()) {
+        if (listing.sheet == GetParam()) {
+            listed[listing.name] = &listing;
         }
     }
     EXPECT_FALSE(listed.empty());
@@ -85,15 +85,15 @@ TEST_P(SpriteSheetTest, HoldsExactlyTheListedFrames) {
     for (const SheetFrame& f : s.getIndex().frames) {
         SCOPED_TRACE(f.name);
         EXPECT_TRUE(inSheet.insert(f.name).second) << "frame appears twice";
-        const auto spec = listed.find(f.name);
-        if (spec == listed.end()) {
+        const auto listing = listed.find(f.name);
+        if (listing == listed.end()) {
             ADD_FAILURE() << "frame is not in the frame list";
             continue;
         }
-        EXPECT_EQ(f.width, spec->second->width);
-        EXPECT_EQ(f.height, spec->second->height);
+        EXPECT_EQ(f.width, listing->second->width);
+        EXPECT_EQ(f.height, listing->second->height);
     }
-    for (const auto& [name, spec] : listed) {
+    for (const auto& [name, listing] : listed) {
         EXPECT_TRUE(inSheet.count(name)) << name << " is listed but missing";
     }
 }

@@ -39,26 +39,27 @@ bool readFrameList(const std::string& path, std::vector<FrameSpec>& frames, std:
             line.erase(hash);
         }
         std::istringstream fields(line);
-        FrameSpec spec;
-        if (!(fields >> spec.sheet)) {
+        FrameSpec listing;
+        if (!(fields >> listing.sheet)) {
             continue; // blank or comment
         }
         std::string extra;
-        if (!(fields >> spec.pattern >> spec.width >> spec.height) || (fields >> extra) ||
-            spec.width <= 0 || spec.height <= 0 || spec.width > 2048 || spec.height > 2048) {
+        if (!(fields >> listing.pattern >> listing.width >> listing.height) || (fields >> extra) ||
+            listing.width <= 0 || listing.height <= 0 || listing.width > 2048 ||
+            listing.height > 2048) {
             error = path + ":" + std::to_string(lineNumber) + ": expected SHEET NAME WIDTH HEIGHT";
             return false;
         }
-        for (const std::string& name : expandFramePattern(spec.pattern)) {
+        for (const std::string& name : expandFramePattern(listing.pattern)) {
             if (!seen.insert(name).second) {
                 error = path + ":" + std::to_string(lineNumber) + ": frame " + name +
                         " is listed twice";
                 return false;
             }
-            FrameSpec frame = spec;
+            FrameSpec frame = listing;
             frame.name = name;
-            if (name != spec.pattern) {
-                frame.letter = name.substr(spec.pattern.find(kLetterSlot), 1);
+            if (name != listing.pattern) {
+                frame.letter = name.substr(listing.pattern.find(kLetterSlot), 1);
             }
             frames.push_back(std::move(frame));
         }

@@ -29,19 +29,19 @@ struct SurfaceDeleter {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 struct DrawnFrame {
-    const FrameSpec* spec = nullptr;
+    const FrameSpec* listing = nullptr;
     Surface picture;
 };
 
-Surface drawFrame(const FrameSpec& spec, FrameDrawer draw, const FrameCanvas& canvas,
+Surface drawFrame(const FrameSpec& listing, FrameDrawer draw, const FrameCanvas& canvas,
                   std::string& error) {
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height));
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, listing.width, listing.height));
     cairo_t* cr = cairo_create(surface.get());
     draw(cr, canvas);
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     if (status != CAIRO_STATUS_SUCCESS) {
-        error = spec.name + ": " + cairo_status_to_string(status);
+        error = listing.name + ": " + cairo_status_to_string(status);
         return nullptr;
     }
     return surface;
@@ -68,8 +68,8 @@ bool writeSheet(const std::string& sheetName, const std::vector<DrawnFrame>& fra
     std::vector<int> widths;
     std::vector<int> heights;
     for (const DrawnFrame& f : frames) {
-        widths.push_back(f.spec->width);
-        heights.push_back(f.spec->height);
+        widths.push_back(f.listing->width);
+        heights.push_back(f.listing->height);
     }
     PackedSheet packed;
     if (!packFrames(widths, heights, kPadding, kMaxSheetSide, packed)) {
@@ -86,7 +86,7 @@ bool writeSheet(const std::string& sheetName, const std::vector<DrawnFrame>& fra
         cairo_set_source_surface(cr, frames[i].picture.get(), packed.x[i], packed.y[i]);
         cairo_paint(cr);
         SheetFrame entry;
-        entry.name = frames[i].spec->name;
+        entry.name = frames[i].listing->name;
         entry.x = packed.x[i];
         entry.y = packed.y[i];
         entry.width = entry.sourceWidth = widths[i];
@@ -121,8 +121,8 @@ int run(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    std::vector<FrameSpec> specs;
-    if (!readFrameList(argv[1], specs, error)) {
+    std::vector<FrameSpec> listings;
+    if (!readFrameList(argv[1], listings, error)) {
         std::cerr << "artgen: " << error << "\n";
         return 1;
     }
@@ -143,32 +143,32 @@ int run(int argc, char** argv) {
     std::map<std::string_view, FrameDrawer> drawers;
     for (const ArtEntry& entry : artCatalog()) {
         drawers[entry.pattern] = entry.draw;
-        const bool listed = std::any_of(specs.begin(), specs.end(), [&](const FrameSpec& spec) {
-            return spec.pattern == entry.pattern;
-        });
+        const bool listed =
+            std::any_of(listings.begin(), listings.end(),
+                        [&](const FrameSpec& listing) { return listing.pattern == entry.pattern; });
         if (!listed) {
             std::cerr << "artgen: " << entry.pattern << " is drawn but not in " << argv[1] << "\n";
             return 1;
         }
     }
     std::map<std::string, std::vector<DrawnFrame>> bySheet;
-    for (const FrameSpec& spec : specs) {
-        const auto found = drawers.find(spec.pattern);
+    for (const FrameSpec& listing : listings) {
+        const auto found = drawers.find(listing.pattern);
         if (found == drawers.end()) {
-            std::cerr << "artgen: nothing draws frame " << spec.pattern << "\n";
+            std::cerr << "artgen: nothing draws frame " << listing.pattern << "\n";
             return 1;
         }
-        canvas.width = spec.width;
-        canvas.height = spec.height;
-        canvas.letter = spec.letter;
-        Surface picture = drawFrame(spec, found->second, canvas, error);
+        canvas.width = listing.width;
+        canvas.height = listing.height;
+        canvas.letter = listing.letter;
+        Surface picture = drawFrame(listing, found->second, canvas, error);
         if (!picture) {
             std::cerr << "artgen: " << error << "\n";
             return 1;
         }
-        bySheet[spec.sheet].push_back({&spec, std::move(picture)});
+        bySheet[listing.sheet].push_back({&listing, std::move(picture)});
     }
-    for (const std::string& sheet : sheetNames(specs)) {
+    for (const std::string& sheet : sheetNames(listings)) {
         if (!writeSheet(sheet, bySheet[sheet], outDir, error)) {
             std::cerr << "artgen: " << error << "\n";
             return 1;
