@@ -105,6 +105,9 @@ TEST_F(WebSocketTest, ReconnectsByItselfAfterTheServerCloses) {
     ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("close") == 1; }));
     ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("open") == 2; }));
     EXPECT_EQ(log->events, (std::vector<std::string>{"open", "close", "open"}));
+    // The client can hear the handshake's answer before the server has
+    // finished counting the connection.
+    ASSERT_TRUE(server.waitForConnections(2, 5s));
     EXPECT_EQ(server.getConnectionCount(), 2u);
     // The same key comes with every handshake.
     auto authorizations = server.getAuthorizations();
