@@ -13,6 +13,7 @@ void GroupCommitter::start() {
         return;
     }
     stopping = false;
+    finished = false;
     thread = std::thread([this] { run(); });
 }
 
@@ -25,11 +26,20 @@ void GroupCommitter::stop() {
     if (thread.joinable()) {
         thread.join();
     }
+    std::vector<Job> unanswered;
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+        unanswered.swap(queue);
+    }
 }
 
 void GroupCommitter::enqueue(std::shared_ptr<Peer> peer, std::unique_ptr<ParsedRequest> request) {
     {
         std::lock_guard lock(mutex);
+        if (finished) {
+            return;
+        }
         queue.push_back(Job{std::move(peer), std::move(request)});
     }
     wake.notify_one();
@@ -56,6 +66,7 @@ void GroupCommitter::run() {
             std::unique_lock lock(mutex);
             wake.wait(lock, [this] { return stopping || !queue.empty(); });
             if (queue.empty()) {
+                finished = true;
                 return;
             }
             if (queue.size() <= kMaxBatch) {

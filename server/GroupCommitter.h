@@ -31,6 +31,8 @@ public:
     // Handles what is queued, then ends the thread.
     void stop();
 
+    // After stop, requests are dropped unanswered: their connections are
+    // closing, and holding them here would outlive the transport.
     void enqueue(std::shared_ptr<Peer> peer, std::unique_ptr<ParsedRequest> request);
     void enqueue(std::shared_ptr<Peer> peer, std::string_view text);
 
@@ -55,6 +57,7 @@ private:
     std::condition_variable wake;
     std::vector<Job> queue;
     bool stopping = false;
+    bool finished = false;
     uint64_t batches = 0;
     uint64_t requests = 0;
     std::thread thread;

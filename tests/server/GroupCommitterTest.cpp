@@ -147,4 +147,15 @@ TEST_F(GroupCommitterTest, FailedCommitAcknowledgesNothing) {
     EXPECT_TRUE(store.listMatches(annId).empty());
 }
 
+// A connection that sends while the server stops must not be kept alive by
+// the queue once nothing will answer it.
+TEST_F(GroupCommitterTest, RequestsAfterStopAreDroppedAndReleased) {
+    committer.start();
+    login(ann, "Ann", 0);
+    committer.stop();
+    committer.enqueue(ann, client::loginNew(3, "Ann"));
+    EXPECT_EQ(ann.use_count(), 1);
+    EXPECT_EQ(ann->getReceived().size(), 1u);
+}
+
 } // namespace
