@@ -1,52 +1,17 @@
 #include "ServerOptions.h"
 
+#include "OptionText.h"
+
 #include <sched.h>
 
-#include <charconv>
-#include <cstdlib>
 #include <string_view>
 
 #ifndef GLYPHMOOR_DEFAULT_WORDS_DIR
 #define GLYPHMOOR_DEFAULT_WORDS_DIR "resources/words"
 #endif
 
-namespace {
-
-template <class T> bool parseNumber(std::string_view text, T& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-bool parseListen(std::string_view text, TransportSettings& transport) {
-    size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) {
-        return false;
-    }
-    std::string_view host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-        host = host.substr(1, host.size() - 2);
-    }
-    uint16_t port = 0;
-    if (!parseNumber(text.substr(colon + 1), port)) {
-        return false;
-    }
-    transport.host = std::string(host);
-    transport.port = port;
-    return true;
-}
-
-} // namespace
-
 std::string getDefaultDatabasePath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data) {
-        return std::string(data) + "/glyphmoor/server.sqlite3";
-    }
-    const char* home = std::getenv("HOME");
-    if (home && *home) {
-        return std::string(home) + "/.local/share/glyphmoor/server.sqlite3";
-    }
-    return {};
+    return getDataFilePath("server.sqlite3");
 }
 
 int getUsableCpuCount() {
@@ -93,7 +58,7 @@ Expected<ServerOptions> ServerOptions::parse(int argc, const char* const* argv) 
         }
         std::string_view value = argv[++i];
         if (arg == "--listen") {
-            if (!parseListen(value, settings.transport)) {
+            if (!parseHostPort(value, settings.transport.host, settings.transport.port)) {
                 return Result::failure("--listen wants HOST:PORT, for example 127.0.0.1:7341");
             }
         } else if (arg == "--db") {
@@ -101,18 +66,18 @@ Expected<ServerOptions> ServerOptions::parse(int argc, const char* const* argv) 
         } else if (arg == "--words") {
             settings.wordsDirectory = value;
         } else if (arg == "--threads") {
-            if (!parseNumber(value, settings.transport.threads) || settings.transport.threads < 1 ||
-                settings.transport.threads > 256) {
+            if (!parseWholeNumber(value, settings.transport.threads) ||
+                settings.transport.threads < 1 || settings.transport.threads > 256) {
                 return Result::failure("--threads wants a number from 1 to 256");
             }
         } else if (arg == "--max-connections") {
-            if (!parseNumber(value, settings.transport.maxConnections) ||
+            if (!parseWholeNumber(value, settings.transport.maxConnections) ||
                 settings.transport.maxConnections < 1) {
                 return Result::failure("--max-connections wants a positive number");
             }
         } else if (arg == "--rate") {
             unsigned rate = 0;
-            if (!parseNumber(value, rate) || rate < 1) {
+            if (!parseWholeNumber(value, rate) || rate < 1) {
                 return Result::failure("--rate wants a positive number");
             }
             settings.transport.messagesPerSecond = rate;

@@ -1,9 +1,8 @@
 #include "BotOptions.h"
 
+#include "server/OptionText.h"
 #include "server/ServerOptions.h"
 
-#include <charconv>
-#include <cstdlib>
 #include <string_view>
 
 #ifndef GLYPHMOOR_DEFAULT_WORDS_DIR
@@ -12,21 +11,9 @@
 
 namespace {
 
-template <class T> bool parseNumber(std::string_view text, T& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 std::string defaultIdentityPath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data) {
-        return std::string(data) + "/glyphmoor/practice-bot.json";
-    }
-    const char* home = std::getenv("HOME");
-    if (home && *home) {
-        return std::string(home) + "/.local/share/glyphmoor/practice-bot.json";
-    }
-    return "practice-bot.json";
+    std::string path = getDataFilePath("practice-bot.json");
+    return path.empty() ? "practice-bot.json" : path;
 }
 
 } // namespace
@@ -83,18 +70,18 @@ Expected<BotOptions> BotOptions::parse(int argc, const char* const* argv) {
         std::string_view value = argv[++i];
         unsigned number = 0;
         if (arg == "--load") {
-            if (!parseNumber(value, number) || number < 2) {
+            if (!parseWholeNumber(value, number) || number < 2) {
                 return Result::failure("--load wants a number of players, at least 2");
             }
             options.mode = Mode::kLoad;
             options.load.players = static_cast<int>(number);
         } else if (arg == "--server") {
-            size_t colon = value.rfind(':');
+            std::string host;
             uint16_t port = 0;
-            if (colon == std::string_view::npos || !parseNumber(value.substr(colon + 1), port)) {
+            if (!parseHostPort(value, host, port)) {
                 return Result::failure("--server wants HOST:PORT");
             }
-            options.practice.host = options.load.host = std::string(value.substr(0, colon));
+            options.practice.host = options.load.host = host;
             options.practice.port = options.load.port = port;
         } else if (arg == "--words") {
             options.wordsDirectory = value;
@@ -102,15 +89,15 @@ Expected<BotOptions> BotOptions::parse(int argc, const char* const* argv) {
             options.practice.identityPath = value;
         } else if (arg == "--name") {
             options.practice.nickname = value;
-        } else if (arg == "--think" && parseNumber(value, number)) {
+        } else if (arg == "--think" && parseWholeNumber(value, number)) {
             options.practice.thinkTime = std::chrono::milliseconds(number);
-        } else if (arg == "--duration" && parseNumber(value, number) && number > 0) {
+        } else if (arg == "--duration" && parseWholeNumber(value, number) && number > 0) {
             options.load.duration = std::chrono::seconds(number);
-        } else if (arg == "--warmup" && parseNumber(value, number)) {
+        } else if (arg == "--warmup" && parseWholeNumber(value, number)) {
             options.load.warmup = std::chrono::seconds(number);
-        } else if (arg == "--turns-per-second" && parseNumber(value, number)) {
+        } else if (arg == "--turns-per-second" && parseWholeNumber(value, number)) {
             options.load.turnsPerSecond = number;
-        } else if (arg == "--threads" && parseNumber(value, number) && number > 0 &&
+        } else if (arg == "--threads" && parseWholeNumber(value, number) && number > 0 &&
                    number <= 256) {
             options.load.threads = static_cast<int>(number);
         } else {
