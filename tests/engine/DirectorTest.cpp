@@ -10,8 +10,6 @@
 
 namespace {
 
-std::vector<std::string>* journal = nullptr;
-
 class NamedScene : public Scene {
 public:
     static NamedScene* create(std::string name) {
@@ -21,19 +19,19 @@ public:
     }
     void onEnter() override {
         Scene::onEnter();
-        journal->push_back(name + ":enter");
+        JournalTest::note(name + ":enter");
     }
     void onEnterTransitionDidFinish() override {
         Scene::onEnterTransitionDidFinish();
-        journal->push_back(name + ":ready");
+        JournalTest::note(name + ":ready");
     }
     void onExit() override {
         Scene::onExit();
-        journal->push_back(name + ":exit");
+        JournalTest::note(name + ":exit");
     }
     void cleanup() override {
         Scene::cleanup();
-        journal->push_back(name + ":cleanup");
+        JournalTest::note(name + ":cleanup");
     }
     std::string name;
 };
@@ -47,18 +45,9 @@ public:
     ~Counted() override { --alive; }
 };
 
-class DirectorTest : public EngineTest {
+class DirectorTest : public JournalTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        journal = &calls;
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        journal = nullptr;
-    }
     std::vector<std::string> takeCalls() { return std::exchange(calls, {}); }
-    std::vector<std::string> calls;
 };
 
 TEST_F(DirectorTest, SceneStackEntersAndExitsAtOnce) {

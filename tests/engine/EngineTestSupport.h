@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // Every engine test starts from clean singletons, a test clock at 0 and the
 // fixture sheet's folder as the only search path, and leaves them clean.
@@ -62,6 +63,32 @@ protected:
     }
 
     TestClock clock;
+};
+
+// An engine test whose probes write what happened to them, in order, into
+// `calls`.
+class JournalTest : public EngineTest {
+public:
+    static void note(const std::string& entry) {
+        if (current) {
+            current->push_back(entry);
+        }
+    }
+
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        current = &calls;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        current = nullptr;
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    static inline std::vector<std::string>* current = nullptr;
 };
 
 // Rectangles equal to within float rounding.

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::vector<std::string>* journal = nullptr;
-
 // A node that writes its enter, exit and draw calls to the journal and can
 // run a hook from its onEnter.
 class Probe : public Node {
@@ -38,23 +36,11 @@ public:
     std::function<void()> onEnterHook;
 
 private:
-    void note(const char* what) {
-        if (journal) {
-            journal->push_back(name + ":" + what);
-        }
-    }
+    void note(const char* what) { JournalTest::note(name + ":" + what); }
 };
 
-class NodeTest : public EngineTest {
+class NodeTest : public JournalTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        journal = &calls;
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        journal = nullptr;
-    }
     std::vector<std::string> childNames(const Node* parent) {
         std::vector<std::string> names;
         for (const auto& child : parent->getChildren()) {
@@ -62,7 +48,6 @@ protected:
         }
         return names;
     }
-    std::vector<std::string> calls;
 };
 
 TEST_F(NodeTest, ChildrenAreKeptInZThenArrivalOrderAndDrawnSo) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-std::vector<std::string>* journal = nullptr;
-
 class Ticker : public Node {
 public:
     static Ticker* create(std::string name) {
@@ -17,7 +15,7 @@ public:
         return ticker;
     }
     void update(float dt) override {
-        journal->push_back(name);
+        JournalTest::note(name);
         total += dt;
         if (onUpdate) {
             onUpdate();
@@ -28,16 +26,11 @@ public:
     std::function<void()> onUpdate;
 };
 
-class SchedulerTest : public EngineTest {
+class SchedulerTest : public JournalTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        journal = &calls;
+        JournalTest::SetUp();
         scene = runScene();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        journal = nullptr;
     }
     Ticker* addTicker(const std::string& name) {
         Ticker* ticker = Ticker::create(name);
@@ -45,7 +38,6 @@ protected:
         return ticker;
     }
     Scene* scene = nullptr;
-    std::vector<std::string> calls;
 };
 
 TEST_F(SchedulerTest, UpdatesRunByPriorityThenOrderWithTheFrameTime) {

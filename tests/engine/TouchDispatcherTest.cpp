@@ -9,8 +9,6 @@
 
 namespace {
 
-std::vector<std::string>* journal = nullptr;
-
 // A layer that writes every touch call to the journal and answers
 // onTouchBegan with `claims`.
 class Recorder : public Layer {
@@ -36,7 +34,7 @@ public:
         }
     }
     void onTouchCancelled(Touch* touch) override { note("cancelled", touch); }
-    void keyBackClicked() override { journal->push_back(name + ":back"); }
+    void keyBackClicked() override { JournalTest::note(name + ":back"); }
 
     std::string name;
     bool claims = false;
@@ -45,20 +43,15 @@ public:
 
 private:
     void note(const char* what, Touch* touch) {
-        journal->push_back(name + ":" + what + "@" + std::to_string(int(touch->getLocation().x)));
+        JournalTest::note(name + ":" + what + "@" + std::to_string(int(touch->getLocation().x)));
     }
 };
 
-class TouchDispatcherTest : public EngineTest {
+class TouchDispatcherTest : public JournalTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        journal = &calls;
+        JournalTest::SetUp();
         scene = runScene();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        journal = nullptr;
     }
     Recorder* add(const std::string& name, int priority, bool claims, bool swallows) {
         Recorder* layer = Recorder::create(name, claims);
@@ -69,7 +62,6 @@ protected:
         return layer;
     }
     Scene* scene = nullptr;
-    std::vector<std::string> calls;
 };
 
 TEST_F(TouchDispatcherTest, PriorityThenLatestRegisteredFirstWithClaimAndSwallow) {
