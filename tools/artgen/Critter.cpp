@@ -10,20 +10,10 @@ void drawEye(cairo_t* cr, double x, double y, double r, CritterEyes eyes, bool l
     const Rgb ink = kInk;
     switch (eyes) {
     case CritterEyes::Happy:
-        cairo_new_path(cr);
-        cairo_arc(cr, x, y + r * 0.35, r * 0.85, M_PI * 1.15, M_PI * 1.85);
-        cairo_set_line_width(cr, r * 0.5);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setColor(cr, ink);
-        cairo_stroke(cr);
+        strokeArc(cr, x, y + r * 0.35, r * 0.85, M_PI * 1.15, M_PI * 1.85, r * 0.5, ink);
         return;
     case CritterEyes::Sleepy:
-        cairo_new_path(cr);
-        cairo_arc_negative(cr, x, y - r * 0.2, r * 0.8, M_PI * 0.85, M_PI * 0.15);
-        cairo_set_line_width(cr, r * 0.42);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setColor(cr, ink);
-        cairo_stroke(cr);
+        strokeArc(cr, x, y - r * 0.2, r * 0.8, M_PI * 0.85, M_PI * 0.15, r * 0.42, ink);
         return;
     case CritterEyes::Wink:
         if (!left) {
@@ -63,12 +53,7 @@ void drawMouth(cairo_t* cr, double cx, double cy, double r, CritterMouth mouth) 
     const Rgb inside = rgb(132, 40, 52);
     switch (mouth) {
     case CritterMouth::Smile:
-        cairo_new_path(cr);
-        cairo_arc_negative(cr, cx, cy - r * 0.1, r * 0.3, M_PI * 0.85, M_PI * 0.15);
-        cairo_set_line_width(cr, r * 0.09);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setColor(cr, ink);
-        cairo_stroke(cr);
+        strokeArc(cr, cx, cy - r * 0.1, r * 0.3, M_PI * 0.85, M_PI * 0.15, r * 0.09, ink);
         return;
     case CritterMouth::Grin: {
         // A wide open smile with a tongue.
@@ -97,12 +82,7 @@ void drawMouth(cairo_t* cr, double cx, double cy, double r, CritterMouth mouth) 
         cairo_fill(cr);
         return;
     case CritterMouth::Small:
-        cairo_new_path(cr);
-        cairo_arc_negative(cr, cx, cy - r * 0.02, r * 0.14, M_PI * 0.9, M_PI * 0.1);
-        cairo_set_line_width(cr, r * 0.08);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setColor(cr, ink);
-        cairo_stroke(cr);
+        strokeArc(cr, cx, cy - r * 0.02, r * 0.14, M_PI * 0.9, M_PI * 0.1, r * 0.08, ink);
         return;
     case CritterMouth::Flat:
         strokeLine(cr, {cx - r * 0.16, cy + r * 0.08, cx + r * 0.16, cy + r * 0.04}, r * 0.08, ink);

@@ -143,6 +143,20 @@ double textInkWidth(cairo_t* cr, cairo_font_face_t* face, double size, const std
     return ink.width;
 }
 
+void strokeArc(cairo_t* cr, double cx, double cy, double radius, double from, double to,
+               double width, Rgb color) {
+    cairo_new_path(cr);
+    if (to >= from) {
+        cairo_arc(cr, cx, cy, radius, from, to);
+    } else {
+        cairo_arc_negative(cr, cx, cy, radius, from, to);
+    }
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, color);
+    cairo_stroke(cr);
+}
+
 void strokeLine(cairo_t* cr, std::initializer_list<double> xy, double width, Rgb color,
                 double alpha) {
     cairo_save(cr);

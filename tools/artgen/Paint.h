@@ -46,6 +46,11 @@ void drawCenteredText(cairo_t* cr, cairo_font_face_t* face, double size, const s
 // Width of the inked box of `text`.
 double textInkWidth(cairo_t* cr, cairo_font_face_t* face, double size, const std::string& text);
 
+// A thick stroked arc with round caps, turning from `from` to `to` (radians,
+// either way round).
+void strokeArc(cairo_t* cr, double cx, double cy, double radius, double from, double to,
+               double width, Rgb color);
+
 // A thick stroked polyline with round joins and caps.
 void strokeLine(cairo_t* cr, std::initializer_list<double> xy, double width, Rgb color,
                 double alpha = 1.0);
