@@ -14,30 +14,27 @@ GameAlertView* makeMatchSummary(const char* uid, GameMatch* match, int own, int 
     auto score = [](int value, const char* colour) {
         return alertText(std::to_string(value), 20, colour, nullptr);
     };
-    if (stringsEqual(match->getLastPlayerID(), match->getOppID())) {
-        String* played = match->getOppPlayedWord();
-        if (name) {
-            add(alertText(name->getText() + " played ", 20, "#585858", nullptr));
-            add(alertText((played ? played->getText() : "") + " ", 22, "#000000", nullptr,
-                          GameAlertStringStyleMarked));
-            add(alertText("to ", 20, "#585858", nullptr));
-            add(alertText(opp > own ? "win," : "lose,", 20, "#585858", nullptr));
-            add(score(opp, "red"));
-            add(alertText("-", 20, "#000000", nullptr));
-            add(score(own, "blue"));
-        }
-        return view;
-    }
-    String* played = match->getOwnPlayedWord();
-    add(alertText("You played ", 20, "#585858", nullptr));
-    if (name) {
+    // "WORD to win, 5-3", the mover's score first.
+    auto outcome = [&](String* played, bool won, int first, const char* firstColour, int second,
+                       const char* secondColour) {
         add(alertText((played ? played->getText() : "") + " ", 22, "#000000", nullptr,
                       GameAlertStringStyleMarked));
         add(alertText("to ", 20, "#585858", nullptr));
-        add(alertText(opp > own ? "lose," : "win,", 20, "#585858", nullptr));
-        add(score(own, "blue"));
+        add(alertText(won ? "win," : "lose,", 20, "#585858", nullptr));
+        add(score(first, firstColour));
         add(alertText("-", 20, "#000000", nullptr));
-        add(score(opp, "red"));
+        add(score(second, secondColour));
+    };
+    if (stringsEqual(match->getLastPlayerID(), match->getOppID())) {
+        if (name) {
+            add(alertText(name->getText() + " played ", 20, "#585858", nullptr));
+            outcome(match->getOppPlayedWord(), opp > own, opp, "red", own, "blue");
+        }
+        return view;
+    }
+    add(alertText("You played ", 20, "#585858", nullptr));
+    if (name) {
+        outcome(match->getOwnPlayedWord(), !(opp > own), own, "blue", opp, "red");
     }
     return view;
 }
