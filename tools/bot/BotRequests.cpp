@@ -52,6 +52,18 @@ private:
     Writer writer;
 };
 
+// The start shared by requests about one match: the match object is left
+// open for the caller to fill and close.
+void beginMatchRequest(Writer& w, const std::string& userId, const std::string& matchId) {
+    w.Key("game");
+    w.String("quillstead");
+    user(w, userId, "");
+    w.Key("match");
+    w.StartObject();
+    w.Key("match_id");
+    string(w, matchId);
+}
+
 void entry(Writer& w, const std::string& word, const std::vector<int>& tiles) {
     w.StartObject();
     w.Key("word");
@@ -123,13 +135,7 @@ std::string BotRequests::leave(int64_t msgId, const std::string& userId,
                                const std::string& matchId) {
     Message m("leave_match");
     Writer& w = m.get();
-    w.Key("game");
-    w.String("quillstead");
-    user(w, userId, "");
-    w.Key("match");
-    w.StartObject();
-    w.Key("match_id");
-    string(w, matchId);
+    beginMatchRequest(w, userId, matchId);
     w.EndObject();
     return m.finish(msgId);
 }
@@ -160,13 +166,7 @@ std::string BotRequests::submit(int64_t msgId, const std::string& userId, const 
 
     Message m("submit_match");
     Writer& w = m.get();
-    w.Key("game");
-    w.String("quillstead");
-    user(w, userId, "");
-    w.Key("match");
-    w.StartObject();
-    w.Key("match_id");
-    string(w, match.id);
+    beginMatchRequest(w, userId, match.id);
     w.Key("players");
     w.StartArray();
     for (size_t i = 0; i < match.players.size(); ++i) {
