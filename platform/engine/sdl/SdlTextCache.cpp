@@ -29,13 +29,12 @@ const SdlTextImage* SdlTextCache::getImage(std::string_view fontPath, int pixelS
     if (text.empty()) {
         return nullptr;
     }
-    std::string key;
-    key.reserve(fontPath.size() + text.size() + 8);
-    key.append(fontPath).push_back('\0');
-    key.append(std::to_string(pixelSize)).push_back('\0');
-    key.append(text);
+    lookupKey.clear();
+    lookupKey.append(fontPath).push_back('\0');
+    lookupKey.append(std::to_string(pixelSize)).push_back('\0');
+    lookupKey.append(text);
 
-    auto found = index.find(key);
+    auto found = index.find(lookupKey);
     if (found != index.end()) {
         entries.splice(entries.begin(), entries, found->second);
         return found->second->image.texture ? &found->second->image : nullptr;
@@ -57,7 +56,7 @@ const SdlTextImage* SdlTextCache::getImage(std::string_view fontPath, int pixelS
     if (image.texture) {
         SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
     }
-    entries.push_front(Entry{std::move(key), image});
+    entries.push_front(Entry{lookupKey, image});
     index.emplace(entries.front().key, entries.begin());
     evictOverCapacity();
     return image.texture ? &entries.front().image : nullptr;

@@ -48,6 +48,8 @@ private:
     SdlFontCache& fonts;
     size_t capacity;
     size_t renderCount = 0;
+    // Reused by every lookup, so a line already cached costs no allocation.
+    std::string lookupKey;
     // Most recently used first.
     std::list<Entry> entries;
     std::unordered_map<std::string_view, std::list<Entry>::iterator> index;
