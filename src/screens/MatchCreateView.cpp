@@ -76,11 +76,14 @@ bool MatchCreateView::init() {
 
     // Room for the back button, header, avatar, play-now button, caption
     // and the margins above the list.
-    playersTable = TableView::create(this, Size{w, h - 789});
+    // The rows are made once, after the fill order is set: creating the
+    // table or changing its order with a data source makes them all again.
+    playersTable = TableView::create(nullptr, Size{w, h - 789});
     playersTable->setDelegate(this);
     playersTable->setPosition(Point{0, 120});
     playersTable->setBounceable(false);
     playersTable->setVerticalFillOrder(TableViewVerticalFillOrder::TopDown);
+    playersTable->setDataSource(this);
     playersTable->reloadData();
     addChild(playersTable);
 
