@@ -10,37 +10,47 @@ const StoredMatch* RecordCache::findMatch(const std::string& id) const {
     return it == matches.end() ? nullptr : &it->second;
 }
 
-void RecordCache::journal(bool isMatch, const std::string& id) {
-    if (!inRequest) {
-        return; // outside a request every write commits at once
+namespace {
+
+// Puts `record` in `map` and hands back what it replaced, so the journal
+// keeps the old record without copying it.
+template <class Record>
+std::optional<Record> replace(std::unordered_map<std::string, Record>& map, size_t limit,
+                              const Record& record) {
+    if (map.size() >= limit && !map.count(record.id)) {
+        map.clear();
     }
-    Undo entry;
-    entry.isMatch = isMatch;
-    entry.id = id;
-    if (isMatch) {
-        if (const StoredMatch* cached = findMatch(id)) {
-            entry.match = *cached;
-        }
-    } else if (const StoredUser* cached = findUser(id)) {
-        entry.user = *cached;
+    Record copy = record;
+    auto [slot, added] = map.try_emplace(record.id);
+    std::optional<Record> previous;
+    if (!added) {
+        previous = std::move(slot->second);
     }
-    requestJournal.push_back(std::move(entry));
+    slot->second = std::move(copy);
+    return previous;
 }
 
+} // namespace
+
 void RecordCache::putUser(const StoredUser& user) {
-    if (users.size() >= kMaxUsers && !users.count(user.id)) {
-        users.clear();
+    std::optional<StoredUser> previous = replace(users, kMaxUsers, user);
+    if (inRequest) { // outside a request every write commits at once
+        Undo entry;
+        entry.id = user.id;
+        entry.user = std::move(previous);
+        requestJournal.push_back(std::move(entry));
     }
-    journal(false, user.id);
-    users[user.id] = user;
 }
 
 void RecordCache::putMatch(const StoredMatch& match) {
-    if (matches.size() >= kMaxMatches && !matches.count(match.id)) {
-        matches.clear();
+    std::optional<StoredMatch> previous = replace(matches, kMaxMatches, match);
+    if (inRequest) {
+        Undo entry;
+        entry.isMatch = true;
+        entry.id = match.id;
+        entry.match = std::move(previous);
+        requestJournal.push_back(std::move(entry));
     }
-    journal(true, match.id);
-    matches[match.id] = match;
 }
 
 void RecordCache::undo(std::vector<Undo>& entries) {

@@ -39,7 +39,6 @@ private:
         std::optional<StoredMatch> match;
     };
 
-    void journal(bool isMatch, const std::string& id);
     void undo(std::vector<Undo>& entries);
 
     std::unordered_map<std::string, StoredUser> users;
