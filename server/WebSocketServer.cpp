@@ -278,11 +278,9 @@ private:
             closeWith(websocket::close_code::unknown_data, "binary message");
             return;
         }
-        std::string text = beast::buffers_to_string(buffer.data());
-        buffer.consume(buffer.size());
-        if (buffer.capacity() > kIdleBufferBytes) {
-            buffer.shrink_to_fit();
-        }
+        // Parsed where it lies, before the buffer is reused.
+        auto data = buffer.cdata();
+        std::string_view text(static_cast<const char*>(data.data()), data.size());
         if (!limiter.allow(RateLimiter::Clock::now())) {
             if (limiter.getOverruns() > server.settings.messageBurst) {
                 closeWith(websocket::close_code::policy_error, "too many messages");
@@ -293,7 +291,11 @@ private:
                 MessageHandler::makeRefusal(text, "Too many messages; slow down")));
         } else {
             ++inFlight;
-            server.committer.enqueue(shared_from_this(), std::move(text));
+            server.committer.enqueue(shared_from_this(), text);
+        }
+        buffer.consume(buffer.size());
+        if (buffer.capacity() > kIdleBufferBytes) {
+            buffer.shrink_to_fit();
         }
         readNext();
     }
