@@ -25,10 +25,6 @@ const Signature kMethods[] = {
     {"dismissAlertView", "()V"},
 };
 
-std::string keyOf(std::string_view name, std::string_view signature) {
-    return std::string(name) + " " + std::string(signature);
-}
-
 } // namespace
 
 std::string TestHost::Call::text() const {
@@ -45,7 +41,8 @@ TestHost::TestHost() {
     for (const Signature& method : kMethods) {
         std::string name = method.name;
         std::string signature = method.signature;
-        methods[keyOf(name, signature)] = [this, name, signature](const HostValue& argument) {
+        methods[hostMethodKey(name, signature)] = [this, name,
+                                                   signature](const HostValue& argument) {
             calls.push_back(Call{name, signature, argument});
             if (name == "isShowingAlertView") {
                 return HostValue(showingAlertView);
@@ -70,7 +67,7 @@ TestHost::~TestHost() {
 }
 
 const HostMethod* TestHost::findMethod(std::string_view name, std::string_view signature) {
-    auto found = methods.find(keyOf(name, signature));
+    auto found = methods.find(hostMethodKey(name, signature));
     return found == methods.end() ? nullptr : &found->second;
 }
 

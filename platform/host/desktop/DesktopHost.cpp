@@ -26,10 +26,6 @@ constexpr int kToastZ = 3;
 
 constexpr Color4B kAdStripColor{205, 205, 205, 255};
 
-std::string keyOf(std::string_view name, std::string_view signature) {
-    return std::string(name) + " " + std::string(signature);
-}
-
 const std::string& textOf(const HostValue& value) {
     static const std::string empty;
     const auto* text = std::get_if<std::string>(&value);
@@ -87,7 +83,7 @@ DesktopHost::~DesktopHost() {
 
 void DesktopHost::addMethods() {
     auto add = [this](const char* name, const char* signature, HostMethod method) {
-        methods[keyOf(name, signature)] = std::move(method);
+        methods[hostMethodKey(name, signature)] = std::move(method);
     };
     add("openWebSocket", "()V", [this](const HostValue&) {
         connection->start();
@@ -141,7 +137,7 @@ void DesktopHost::addMethods() {
 }
 
 const HostMethod* DesktopHost::findMethod(std::string_view name, std::string_view signature) {
-    auto found = methods.find(keyOf(name, signature));
+    auto found = methods.find(hostMethodKey(name, signature));
     return found == methods.end() ? nullptr : &found->second;
 }
 

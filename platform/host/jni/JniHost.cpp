@@ -68,7 +68,7 @@ JNIEnv* JniHost::getEnv() {
 }
 
 const HostMethod* JniHost::findMethod(std::string_view name, std::string_view signature) {
-    std::string key = std::string(name) + " " + std::string(signature);
+    std::string key = hostMethodKey(name, signature);
     if (auto found = methods.find(key); found != methods.end()) {
         return getEnv() ? &found->second : nullptr;
     }
