@@ -28,8 +28,6 @@ RunFlow RunFlow::layout(const std::vector<Run>& runs, float width, const TextMea
         for (size_t i = line.firstPiece; i < flow.pieces.size(); ++i) {
             flow.pieces[i].x += offset;
             flow.pieces[i].lineTop = flow.height;
-        }
-        for (size_t i = line.firstPiece; i < flow.pieces.size(); ++i) {
             flow.pieces[i].lineHeight = line.height;
         }
         flow.height += line.height;
