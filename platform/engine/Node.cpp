@@ -212,7 +212,6 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    unscheduleUpdate();
     std::vector<RefPtr<Node>> snapshot = children;
     for (RefPtr<Node>& child : snapshot) {
         child->cleanup();
