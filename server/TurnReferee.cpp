@@ -11,16 +11,22 @@ TurnVerdict refuse(std::string reason) {
     return verdict;
 }
 
-// The entries of `userId` among the first `count` turns.
-std::vector<PlayedEntry> entriesOf(const StoredMatch& match, const std::string& userId,
-                                   size_t count) {
-    std::vector<PlayedEntry> entries;
+// `sent` is the entries of `userId` among the first `count` turns, then
+// `extra` more.
+bool holdsStoredEntries(const std::vector<PlayedEntry>& sent, const StoredMatch& match,
+                        const std::string& userId, size_t count, size_t extra) {
+    size_t next = 0;
     for (size_t i = 0; i < count && i < match.turns.size(); ++i) {
-        if (match.turns[i].userId == userId) {
-            entries.push_back({match.turns[i].word, match.turns[i].tiles});
+        const PlayedTurn& turn = match.turns[i];
+        if (turn.userId != userId) {
+            continue;
         }
+        if (next >= sent.size() || sent[next].word != turn.word || sent[next].tiles != turn.tiles) {
+            return false;
+        }
+        ++next;
     }
-    return entries;
+    return sent.size() == next + extra;
 }
 
 const std::vector<PlayedEntry>& submittedOf(const SubmittedMatch& submitted,
@@ -34,7 +40,7 @@ const std::vector<PlayedEntry>& submittedOf(const SubmittedMatch& submitted,
 // turns.
 bool isStoredPrefix(const StoredMatch& match, const SubmittedMatch& submitted, size_t count) {
     for (const std::string& player : match.players) {
-        if (submittedOf(submitted, player) != entriesOf(match, player, count)) {
+        if (!holdsStoredEntries(submittedOf(submitted, player), match, player, count, 0)) {
             return false;
         }
     }
@@ -97,12 +103,8 @@ TurnVerdict TurnReferee::judge(const StoredMatch& match, const SubmittedMatch& s
     }
 
     for (const std::string& player : match.players) {
-        std::vector<PlayedEntry> stored = entriesOf(match, player, played);
-        const std::vector<PlayedEntry>& sent = submittedOf(submitted, player);
-        if (player == sender) {
-            stored.push_back(sent.empty() ? PlayedEntry{} : sent.back());
-        }
-        if (sent != stored) {
+        if (!holdsStoredEntries(submittedOf(submitted, player), match, player, played,
+                                player == sender ? 1 : 0)) {
             return refuse("A turn must add exactly one played word, the sender's, and keep "
                           "every earlier one");
         }
