@@ -119,8 +119,9 @@ private:
     // the stored one while nobody is signed in (a turn finished just as the
     // socket closed must still go out).
     GameUser* requestUser(bool retained) const;
-    void completeRequest(Dictionary* message, Ref* result);
-    void takePush(Dictionary* message, const std::string& type);
+    // `id` is the message's "msg_id", read once by the caller.
+    void completeRequest(Dictionary* message, int32_t id, Ref* result);
+    void takePush(Dictionary* message, int32_t id, const std::string& type);
 
     RefPtr<WebSocketClient> webSocketClient;
     RefPtr<Array> pendingMessages;

@@ -36,12 +36,12 @@ void GameDataCenter::webSocketClientDidRecvData(JSONObject* json) {
     // Keep the message alive whatever the observers do.
     RefPtr<Dictionary> message = json->getDictionaryObject();
     String* type = Utilities::asString(message->objectForKey("type"));
+    int32_t id = messageIDOf(message);
     if (!type) {
-        completeRequest(message, nullptr);
+        completeRequest(message, id, nullptr);
         return;
     }
     const std::string& kind = type->getText();
-    int32_t id = messageIDOf(message);
     if (kind == "user_login") {
         GameUser* user =
             GameUser::userWithUserInfo(Utilities::asDictionary(message->objectForKey("user")));
@@ -49,11 +49,11 @@ void GameDataCenter::webSocketClientDidRecvData(JSONObject* json) {
         if (user) {
             setCurrentUser(user);
         }
-        completeRequest(message, user);
+        completeRequest(message, id, user);
     } else if (kind == "create_match") {
-        completeRequest(message, matchOf(message));
+        completeRequest(message, id, matchOf(message));
     } else if (kind == "submit_match") {
-        completeRequest(message, nullptr);
+        completeRequest(message, id, nullptr);
     } else if (kind == "get_matches") {
         Array* list = Utilities::asArray(message->objectForKey("matches"));
         Array* matches = nullptr;
@@ -65,18 +65,17 @@ void GameDataCenter::webSocketClientDidRecvData(JSONObject* json) {
                 }
             }
         }
-        completeRequest(message, matches);
+        completeRequest(message, id, matches);
     } else if (kind == "leave_match" && id > 0) {
-        completeRequest(message, matchOf(message));
+        completeRequest(message, id, matchOf(message));
     } else {
         // Everything else, a leave the server pushes among it (its id is not
         // positive), is a push.
-        takePush(message, kind);
+        takePush(message, id, kind);
     }
 }
 
-void GameDataCenter::completeRequest(Dictionary* message, Ref* result) {
-    int32_t id = messageIDOf(message);
+void GameDataCenter::completeRequest(Dictionary* message, int32_t id, Ref* result) {
     if (id <= 0) {
         return;
     }
@@ -95,7 +94,7 @@ void GameDataCenter::completeRequest(Dictionary* message, Ref* result) {
     }
 }
 
-void GameDataCenter::takePush(Dictionary* message, const std::string& kind) {
+void GameDataCenter::takePush(Dictionary* message, int32_t id, const std::string& kind) {
     GameMatch* match = matchOf(message);
     if (!match) {
         return;
@@ -106,8 +105,7 @@ void GameDataCenter::takePush(Dictionary* message, const std::string& kind) {
         String* last = match->getLastPlayerID();
         String* name = match->getOppName();
         String* word = match->getOppPlayedWord();
-        bool mine = currentUser && stringsEqual(last, currentUser->getUserUUID());
-        if (last && !mine && name && word) {
+        if (last && !checkIsSelf(last) && name && word) {
             showNotification(name->getText() + " played \"" + word->getText() + "\"");
         }
     } else if (kind == "join_match") {
@@ -117,7 +115,7 @@ void GameDataCenter::takePush(Dictionary* message, const std::string& kind) {
     } else if (kind == "leave_match") {
         post(kGameDataCenterDidRecvServerLeaveMatchNotification, match);
     }
-    if (messageIDOf(message) < 0) {
+    if (id < 0) {
         notificationProcessed(message->objectForKey("push_id"));
     }
 }
