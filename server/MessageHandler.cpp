@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <unordered_map>
 
 namespace {
 
@@ -230,10 +231,18 @@ HandlerResult MessageHandler::login(const RequestContext& context, const ParsedR
     result.replies.push_back(reply.finish());
     result.boundUser = sender.id;
     // Whatever was not acknowledged before goes out again, after the reply.
+    // Several pushes often tell of one match: it is written once for them.
+    std::unordered_map<std::string, std::string> written;
     for (const StoredPush& push : store.pendingPushes(sender.id)) {
-        if (std::optional<StoredMatch> match = store.findMatch(push.matchId)) {
-            result.replies.push_back(pushText(push.id, push.kind, matchJson(*match, &sender)));
+        auto json = written.find(push.matchId);
+        if (json == written.end()) {
+            std::optional<StoredMatch> match = store.findMatch(push.matchId);
+            if (!match) {
+                continue;
+            }
+            json = written.emplace(push.matchId, matchJson(*match, &sender)).first;
         }
+        result.replies.push_back(pushText(push.id, push.kind, json->second));
     }
     return result;
 }
