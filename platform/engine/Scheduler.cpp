@@ -1,14 +1,15 @@
 #include "engine/Scheduler.h"
 
+#include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
 
 #include <algorithm>
 
 namespace {
-// Frame times are sums of floats: allow for their rounding when deciding
-// whether a deadline has been reached.
-constexpr double kTimeEpsilon = 1e-6;
+// The actions' rounding slack, so a timer and an action of one length end
+// in the same frame.
+constexpr double kTimeEpsilon = FiniteTimeAction::kTimeEpsilon;
 // A frame that covers more intervals than this (a debugger stop, a machine
 // waking up) fires only this many times.
 constexpr int kMaxCatchUp = 100;
