@@ -16,13 +16,6 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
 // "2026-12-23T17:08:33Z": digits where the pattern has 'd'.
 bool isUtcStamp(std::string_view text) {
     std::string_view pattern = "dddd-dd-ddTdd:dd:ddZ";
@@ -107,7 +100,7 @@ TEST_F(DesktopHostTest, UsageEventsAreAppendedOneLineEach) {
     Host::tracEvent("resign_match;");
     Host::tracEvent("help_view;");
     Host::tracEvent("odd;two\nlines");
-    std::string log = readFile(folder.getPath() + "/" + DesktopHost::kUsageLogName);
+    std::string log = readWholeFile(folder.getPath() + "/" + DesktopHost::kUsageLogName);
     std::istringstream lines(log);
     std::vector<std::string> events;
     for (std::string line; std::getline(lines, line);) {
@@ -220,7 +213,7 @@ TEST(DeviceKeyTest, MadeOnceKeptPrivateAndNeverPrinted) {
         Host::tracEvent("x;y");
     }
     std::string path = folder.getPath() + "/" + DeviceKey::kFileName;
-    std::string key = readFile(path);
+    std::string key = readWholeFile(path);
     ASSERT_EQ(key.size(), 65u);
     key.pop_back();
     EXPECT_TRUE(DeviceKey::isValid(key));
@@ -231,7 +224,7 @@ TEST(DeviceKeyTest, MadeOnceKeptPrivateAndNeverPrinted) {
     std::string printed =
         testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     // The second host found the first one's key.
-    EXPECT_EQ(readFile(path), key + "\n");
+    EXPECT_EQ(readWholeFile(path), key + "\n");
     EXPECT_EQ(printed.find(key), std::string::npos);
 }
 
@@ -245,7 +238,7 @@ TEST(DeviceKeyTest, BadOrMissingPlaces) {
     }
     std::string key = DeviceKey::loadOrCreate(folder.getPath(), error);
     EXPECT_TRUE(DeviceKey::isValid(key)) << error;
-    EXPECT_EQ(readFile(path + ".unreadable"), "not a key\n");
+    EXPECT_EQ(readWholeFile(path + ".unreadable"), "not a key\n");
     EXPECT_NE(DeviceKey::generate(), DeviceKey::generate());
 
     EXPECT_EQ(DeviceKey::loadOrCreate(folder.getPath() + "/missing/folder", error), "");

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -13,13 +12,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
 
 class GlyphmoorProgramTest : public testing::Test {
 protected:
@@ -33,8 +25,8 @@ protected:
         int raw = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = slurp(out);
-        outcome.err = slurp(err);
+        outcome.out = readWholeFile(out);
+        outcome.err = readWholeFile(err);
         return outcome;
     }
     std::string writeScript(const std::string& text) {
@@ -84,7 +76,7 @@ TEST_F(GlyphmoorProgramTest, HeadlessScriptDrawsShotsAndQuits) {
         writeScript("wait 0.2\ntap 360 640\nshot " + picture + "\nkey back\nquit\n");
     Outcome outcome = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    std::string png = slurp(picture);
+    std::string png = readWholeFile(picture);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_TRUE(std::filesystem::exists(dataDir() + "/device.key"));
