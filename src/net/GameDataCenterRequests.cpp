@@ -80,9 +80,7 @@ uint32_t GameDataCenter::loginWithUserInfo(GameUser* user) {
 uint32_t GameDataCenter::loginWithUserName(String* name) {
     GameUser* user = GameUser::create();
     user->setUserName(name);
-    Dictionary* message = messageOfType("user_login");
-    message->setObject(user->userInfo(), "user");
-    return sendRequest(message, GameDataCenterMessageTypeLogin, false);
+    return loginWithUserInfo(user);
 }
 
 uint32_t GameDataCenter::modifyUserName(String* name) {
@@ -91,11 +89,12 @@ uint32_t GameDataCenter::modifyUserName(String* name) {
     }
     // The new name counts at once, whatever the server answers.
     currentUser->setUserName(name);
+    Dictionary* info = currentUser->userInfo();
     Dictionary* message = messageOfType("change_profile");
-    message->setObject(currentUser->userInfo(), "user");
+    message->setObject(info, "user");
     uint32_t id = sendRequest(message, GameDataCenterMessageTypeChangeProfile, false);
     UserDefault* store = UserDefault::getInstance();
-    store->setStringForKey(kLocalUserInfoKey, JSONParser::textOfObject(currentUser->userInfo()));
+    store->setStringForKey(kLocalUserInfoKey, JSONParser::textOfObject(info));
     store->flush();
     return id;
 }
