@@ -151,7 +151,6 @@ private:
     void showScorePanel();
     void showTurnDisplay();
     void highlightTiles(Array* indexes);
-    void showFloatingMessageAt(const std::string& text, Point at, int z);
     // Each dismissal report once, however many listeners deliver it.
     bool isNewReport();
 

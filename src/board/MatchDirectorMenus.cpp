@@ -79,7 +79,7 @@ void MatchDirector::showMatchInfo() {
     const float h = visible.height;
     String* name = gameMatch->getOppName();
     if (playerType == 0) {
-        showFloatingMessageAt("Your Turn", Point{180, h - 210}, 0);
+        showFloatingMessage(this, "Your Turn", Point{180, h - 210});
         String* word = gameMatch->getOppPlayedWord();
         std::string note;
         if (name && word) {
@@ -94,19 +94,19 @@ void MatchDirector::showMatchInfo() {
         } else {
             note = "Waiting For Join";
         }
-        showFloatingMessageAt(note, Point{w - 180, h - 90}, 0);
+        showFloatingMessage(this, note, Point{w - 180, h - 90});
         return;
     }
     if (String* word = gameMatch->getOwnPlayedWord()) {
         if (word->length() == 0) {
-            showFloatingMessageAt("You Passed", Point{180, h - 90}, 0);
+            showFloatingMessage(this, "You Passed", Point{180, h - 90});
         } else {
             highlightTiles(gameMatch->getOwnPlayedIndexs());
-            showFloatingMessageAt("You Played " + word->getText(), Point{180, h - 90}, 0);
+            showFloatingMessage(this, "You Played " + word->getText(), Point{180, h - 90});
         }
     }
-    showFloatingMessageAt(name ? "Waiting For Turn" : "Waiting For Join", Point{w - 180, h - 210},
-                          0);
+    showFloatingMessage(this, name ? "Waiting For Turn" : "Waiting For Join",
+                        Point{w - 180, h - 210});
 }
 
 void MatchDirector::showMatchOptionView() {
@@ -277,8 +277,8 @@ void MatchDirector::keyBackClicked() {
     }
     if (getIsEating()) {
         Size visible = visibleSize();
-        showFloatingMessageAt("please wait for updating",
-                              Point{visible.width / 2, visible.height / 2}, 15);
+        showFloatingMessage(this, "please wait for updating",
+                            Point{visible.width / 2, visible.height / 2}, 15);
         return;
     }
     goBack();

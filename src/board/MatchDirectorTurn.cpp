@@ -62,24 +62,13 @@ Label* panelLabel(const std::string& text, Color3B colour, float width) {
 
 } // namespace
 
-void MatchDirector::showFloatingMessageAt(const std::string& text, Point at, int z) {
-    UFOView* view = UFOView::create();
-    if (!view) {
-        return;
-    }
-    view->showWithContentAndPostion(String::create(text), at);
-    addChild(view, z);
-}
-
 void MatchDirector::submitBtnPressed(Ref*) {
     if (playerType == 0 && !selectedLetterItems->empty() && gameMatch &&
         !gameMatch->checkIfMatchDone()) {
         if (GameDataCenter::sharedGameDataCenter()->checkGameDataCenterReady()) {
             submitMatch(false);
         } else {
-            Size visible = visibleSize();
-            showFloatingMessageAt("Connect to server error",
-                                  Point{visible.width / 2, visible.height / 2}, 0);
+            showFloatingMessage(this, "Connect to server error");
         }
         return;
     }
@@ -310,8 +299,8 @@ void MatchDirector::updateMatchDirector(GameMatch* match, bool joined) {
     String* name = gameMatch->getOppName();
     if (name && GameDataCenter::sharedGameDataCenter()->getIsInForground()) {
         Size visible = visibleSize();
-        showFloatingMessageAt(name->getText() + " joined this match\n",
-                              Point{visible.width / 2, visible.height / 2}, 15);
+        showFloatingMessage(this, name->getText() + " joined this match\n",
+                            Point{visible.width / 2, visible.height / 2}, 15);
     }
 }
 
@@ -344,7 +333,7 @@ void MatchDirector::showOwnPlayedWordWithAnimate(Ref*) {
         text = "You played " + word->getText();
         highlightTiles(gameMatch->getOwnPlayedIndexs());
     }
-    showFloatingMessageAt(text, ownScoreButton->getPosition(), 0);
+    showFloatingMessage(this, text, ownScoreButton->getPosition());
 }
 
 void MatchDirector::showOppPlayedWordWithAnimate(Ref*) {
@@ -364,5 +353,5 @@ void MatchDirector::showOppPlayedWordWithAnimate(Ref*) {
         text = name->getText() + " played " + word->getText();
         highlightTiles(gameMatch->getOppPlayedIndexs());
     }
-    showFloatingMessageAt(text, oppScoreButton->getPosition(), 10);
+    showFloatingMessage(this, text, oppScoreButton->getPosition(), 10);
 }

@@ -251,15 +251,6 @@ void GameDirector::updateMatchDirector(MatchDirector* md) {
     matchDirectors->addObject(md);
 }
 
-void GameDirector::showFloatingMessageAt(const std::string& text, Point at, int z) {
-    UFOView* view = UFOView::create();
-    if (!view) {
-        return;
-    }
-    view->showWithContentAndPostion(String::create(text), at);
-    addChild(view, z);
-}
-
 void GameDirector::createNewGame() {
     GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
     if (center->checkGameDataCenterReady()) {
@@ -272,8 +263,7 @@ void GameDirector::createNewGame() {
         }
         return;
     }
-    Size visible = visibleSize();
-    showFloatingMessageAt("Connect to server error", Point{visible.width / 2, visible.height / 2});
+    showFloatingMessage(this, "Connect to server error");
     reportConnectionError = false;
 }
 

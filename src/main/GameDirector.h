@@ -87,7 +87,6 @@ private:
     void handleLeaveReply(GameMessage* message);
     void handleListReply(GameMessage* message);
     MatchDirector* makeEntry(GameMatch* match);
-    void showFloatingMessageAt(const std::string& text, Point at, int z = 0);
     bool isNewReport();
 
     RefPtr<Array> matchDirectors;

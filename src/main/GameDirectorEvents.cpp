@@ -8,14 +8,7 @@
 #include "net/GameDataCenter.h"
 #include "net/Utilities.h"
 #include "ui/ProgressView.h"
-
-namespace {
-
-Size visibleSize() {
-    return Director::getInstance()->getVisibleSize();
-}
-
-} // namespace
+#include "ui/UFOView.h"
 
 MatchDirector* GameDirector::makeEntry(GameMatch* match) {
     MatchDirector* md = MatchDirector::create();
@@ -31,8 +24,7 @@ void GameDirector::didRecvCloseNotificatin(Ref*) {
     if (!reportConnectionError) {
         return;
     }
-    Size visible = visibleSize();
-    showFloatingMessageAt("Connect to server error", Point{visible.width / 2, visible.height / 2});
+    showFloatingMessage(this, "Connect to server error");
     reportConnectionError = false;
 }
 
@@ -106,7 +98,7 @@ void GameDirector::handleCreateReply(GameMessage* message) {
     if (!message->isOk()) {
         std::string reason =
             message->getResponseMessage() ? message->getResponseMessage()->getText() : "";
-        showFloatingMessageAt("create match error:" + reason, Point{200, 200}, 20);
+        showFloatingMessage(this, "create match error:" + reason, Point{200, 200}, 20);
         return;
     }
     auto* match = dynamic_cast<GameMatch*>(message->getResponse());

@@ -3,12 +3,12 @@
 
 #include "main/GameDirector.h"
 
-#include "engine/Director.h"
 #include "engine/UserDefault.h"
 #include "net/GameDataCenter.h"
 #include "net/JSONParser.h"
 #include "ui/NicknamePanel.h"
 #include "ui/ProgressView.h"
+#include "ui/UFOView.h"
 
 namespace {
 
@@ -63,9 +63,7 @@ void GameDirector::submitUserName(Ref*) {
             GameDataCenter::sharedGameDataCenter()->loginWithUserName(String::create(name));
         return;
     }
-    Size visible = Director::getInstance()->getVisibleSize();
-    showFloatingMessageAt("You should input a nickname to start game",
-                          Point{visible.width / 2, visible.height / 2});
+    showFloatingMessage(this, "You should input a nickname to start game");
 }
 
 void GameDirector::handleLoginReply(GameMessage* message) {

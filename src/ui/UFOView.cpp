@@ -61,13 +61,16 @@ void UFOView::cleanSelf() {
     removeFromParentAndCleanup(false);
 }
 
-void showFloatingMessage(Node* layer, const std::string& text) {
+void showFloatingMessage(Node* layer, const std::string& text, Point at, int z) {
     UFOView* view = UFOView::create();
     if (!view || !layer) {
         return;
     }
+    view->showWithContentAndPostion(String::create(text), at);
+    layer->addChild(view, z);
+}
+
+void showFloatingMessage(Node* layer, const std::string& text) {
     Size visible = Director::getInstance()->getVisibleSize();
-    view->showWithContentAndPostion(String::create(text),
-                                    Point{visible.width / 2, visible.height / 2});
-    layer->addChild(view);
+    showFloatingMessage(layer, text, Point{visible.width / 2, visible.height / 2});
 }

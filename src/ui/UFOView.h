@@ -31,6 +31,8 @@ private:
     RefPtr<Label> label;
 };
 
-// Shows `text` in a bubble centred on the visible area of `layer`; no bubble
-// (and no crash) without the art.
+// Shows `text` in a bubble at `at` in `layer`, at z-order `z`; no bubble (and
+// no crash) without the art.
+void showFloatingMessage(Node* layer, const std::string& text, Point at, int z = 0);
+// The same, centred on the visible area.
 void showFloatingMessage(Node* layer, const std::string& text);
