@@ -15,7 +15,7 @@ bool GameDataCenter::checkWordExsist(const String* word) {
     std::string lower = UpToLow(word->getText());
     FileUtils* files = FileUtils::getInstance();
     files->setPopupNotify(false);
-    std::string path = files->fullPathForFilename(UpToLow(word->getText().substr(0, 2)));
+    std::string path = files->fullPathForFilename(lower.substr(0, 2));
     if (path.empty()) {
         return false;
     }
