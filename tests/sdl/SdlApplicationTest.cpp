@@ -15,14 +15,6 @@ namespace {
 
 class SdlApplicationTest : public SdlTest {};
 
-Color4B pixelAt(SDL_Surface* picture, int x, int y) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
-    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    Color4B color{p[0], p[1], p[2], p[3]};
-    SDL_FreeSurface(rgba);
-    return color;
-}
-
 TEST_F(SdlApplicationTest, RunsTheGameAndSavesTheScreenshot) {
     for (bool headless : {true, false}) {
         SCOPED_TRACE(headless ? "off screen" : "in a window");

@@ -85,10 +85,7 @@ TEST_F(SdlScreenshotTest, NodesAppearInTheirPlaceAndColour) {
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->w, 360);
     EXPECT_EQ(saved->h, 640);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(saved, SDL_PIXELFORMAT_RGBA32, 0);
-    const uint8_t* pixel = static_cast<const uint8_t*>(rgba->pixels) + 590 * rgba->pitch + 50 * 4;
-    EXPECT_TRUE(colorNear({pixel[0], pixel[1], pixel[2], pixel[3]}, kRed));
-    SDL_FreeSurface(rgba);
+    EXPECT_TRUE(colorNear(pixelAt(saved, 50, 590), kRed));
     SDL_FreeSurface(saved);
     EXPECT_FALSE(std::filesystem::exists(png + ".part"));
 }

@@ -42,6 +42,14 @@ void SdlTest::TearDown() {
     return ::testing::AssertionFailure() << actual << " is not " << expected;
 }
 
+Color4B pixelAt(SDL_Surface* picture, int x, int y) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    Color4B color{p[0], p[1], p[2], p[3]};
+    SDL_FreeSurface(rgba);
+    return color;
+}
+
 void writeBlocksPng(const std::string& path, int width, int height,
                     const std::vector<std::vector<Color4B>>& rows) {
     SDL_Surface* surface =

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 // SDL without a display or a sound card: the dummy drivers, chosen before
 // SDL starts.
 inline void useDummyDrivers() {
@@ -43,6 +45,9 @@ inline std::ostream& operator<<(std::ostream& out, const Color4B& c) {
 
 // Equal within `tolerance` on every channel (scaling and blending round).
 ::testing::AssertionResult colorNear(Color4B actual, Color4B expected, int tolerance = 6);
+
+// One pixel of any surface, in RGBA.
+Color4B pixelAt(SDL_Surface* picture, int x, int y);
 
 // A PNG of coloured blocks: `rows` of equal-width blocks, top row first.
 void writeBlocksPng(const std::string& path, int width, int height,
