@@ -38,11 +38,11 @@ bool Animate::init(const std::vector<SpriteFrame*>& list, float seconds) {
 
 void Animate::startWithTarget(Node* node) {
     FiniteTimeAction::startWithTarget(node);
+    sprite = dynamic_cast<Sprite*>(node);
     shown = frames.size(); // none yet: the first update shows frame 0
 }
 
 void Animate::update(double t) {
-    auto* sprite = dynamic_cast<Sprite*>(target);
     if (!sprite) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Array;
+class Sprite;
 class SpriteFrame;
 
 // Shows frames one after the other on a sprite, `delay` seconds each; the
@@ -30,4 +31,5 @@ private:
     std::vector<RefPtr<SpriteFrame>> frames;
     double delay = 0;
     size_t shown = 0;
+    Sprite* sprite = nullptr; // the target, when it is one
 };
