@@ -172,10 +172,7 @@ Document playTurn(const Value& match, const std::string& userId, const std::stri
     }
 
     if (!tiles.empty()) {
-        std::vector<int> states;
-        for (const Value& s : data["letter_stats"].GetArray()) {
-            states.push_back(s.GetInt());
-        }
+        std::vector<int> states = statesOf(d);
         bool second = d["players"].Size() > 1 && userId == d["players"][1]["user_id"].GetString();
         if (second) {
             rules::swapSides(states);
@@ -220,6 +217,14 @@ std::vector<int> tilesFor(const std::string& letters, const std::string& word,
         tiles.push_back(chosen);
     }
     return tiles;
+}
+
+std::vector<int> statesOf(const Value& match) {
+    std::vector<int> states;
+    for (const Value& s : match["match_data"]["letter_stats"].GetArray()) {
+        states.push_back(s.GetInt());
+    }
+    return states;
 }
 
 } // namespace client

@@ -36,4 +36,7 @@ std::string submit(int msgId, const std::string& userId, const rapidjson::Value&
 std::vector<int> tilesFor(const std::string& letters, const std::string& word,
                           const std::vector<int>& states = {});
 
+// The match's "letter_stats".
+std::vector<int> statesOf(const rapidjson::Value& match);
+
 } // namespace client

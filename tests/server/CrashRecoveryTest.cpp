@@ -22,6 +22,7 @@
 namespace {
 
 using client::parse;
+using client::statesOf;
 using rapidjson::Document;
 
 class ServerProcess {
@@ -83,14 +84,6 @@ struct Pair {
     size_t acknowledged = 0;
     std::string inFlight; // turn sent when the server died
 };
-
-std::vector<int> statesOf(const rapidjson::Value& match) {
-    std::vector<int> states;
-    for (const auto& s : match["match_data"]["letter_stats"].GetArray()) {
-        states.push_back(s.GetInt());
-    }
-    return states;
-}
 
 size_t turnsIn(const rapidjson::Value& match) {
     size_t count = 0;

@@ -52,12 +52,8 @@ protected:
     // Plays a word the way the client does and returns the reply.
     Document play(const std::string& key, const std::string& user, const rapidjson::Value& match,
                   const std::string& word) {
-        std::vector<int> states;
-        for (const auto& s : match["match_data"]["letter_stats"].GetArray()) {
-            states.push_back(s.GetInt());
-        }
-        Document turn =
-            client::playTurn(match, user, word, client::tilesFor(kLetters, word, states));
+        Document turn = client::playTurn(match, user, word,
+                                         client::tilesFor(kLetters, word, client::statesOf(match)));
         return harness.ask(key, client::submit(harness.nextId(), user, turn));
     }
 
@@ -302,12 +298,9 @@ TEST_F(MessageHandlerTest, WholeMatchToItsEnd) {
     for (size_t i = 0; i < std::size(words); ++i) {
         bool annMoves = i % 2 == 0;
         SCOPED_TRACE(words[i]);
-        std::vector<int> states;
-        for (const auto& s : match["match_data"]["letter_stats"].GetArray()) {
-            states.push_back(s.GetInt());
-        }
-        Document turn = client::playTurn(match, annMoves ? ann : bob, words[i],
-                                         client::tilesFor(kLetters, words[i], states));
+        Document turn =
+            client::playTurn(match, annMoves ? ann : bob, words[i],
+                             client::tilesFor(kLetters, words[i], client::statesOf(match)));
         HandlerResult result = harness.send(
             annMoves ? kKeyA : kKeyB, client::submit(harness.nextId(), annMoves ? ann : bob, turn));
         Document reply = parse(result.replies[0]);

@@ -13,15 +13,8 @@
 namespace {
 
 using client::parse;
+using client::statesOf;
 using rapidjson::Document;
-
-std::vector<int> statesOf(const rapidjson::Value& match) {
-    std::vector<int> states;
-    for (const auto& s : match["match_data"]["letter_stats"].GetArray()) {
-        states.push_back(s.GetInt());
-    }
-    return states;
-}
 
 class ServerSocketTest : public testing::Test {
 protected:
