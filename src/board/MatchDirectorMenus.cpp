@@ -16,23 +16,6 @@ Size visibleSize() {
     return Director::getInstance()->getVisibleSize();
 }
 
-GameAlertString* run(const std::string& text, int size, const char* colour, const char* font,
-                     GameAlertStringStyle style = GameAlertStringStyleNormal) {
-    return alertText(text, size, colour, font, style);
-}
-
-GameAlertString* titleRun(const std::string& text) {
-    return run(text, 25, "#000000", "androgynetb.ttf");
-}
-
-GameAlertView* alertWithUID(const char* uid, const std::string& title) {
-    GameAlertView* view = GameAlertView::create();
-    view->setUID(String::create(uid));
-    view->appendTitle(titleRun(title), false);
-    view->setCancelButton(alertButton("Close", 0));
-    return view;
-}
-
 // "you passed" or "you played WORD"; nothing before the first move.
 void appendOwnLastMove(GameAlertView* view, GameMatch* match) {
     String* word = match->getOwnPlayedWord();
@@ -40,12 +23,13 @@ void appendOwnLastMove(GameAlertView* view, GameMatch* match) {
         return;
     }
     if (word->length() == 0) {
-        view->appendMessage(run("you passed\n", 20, "#585858", nullptr), false);
+        view->appendMessage(alertText("you passed\n", 20, "#585858", nullptr), false);
         return;
     }
-    view->appendMessage(run("you played ", 20, "#585858", nullptr), false);
+    view->appendMessage(alertText("you played ", 20, "#585858", nullptr), false);
     view->appendMessage(
-        run(word->getText() + "\n", 20, "#000000", nullptr, GameAlertStringStyleMarked), false);
+        alertText(word->getText() + "\n", 20, "#000000", nullptr, GameAlertStringStyleMarked),
+        false);
 }
 
 void appendOppLastMove(GameAlertView* view, GameMatch* match) {
@@ -55,12 +39,14 @@ void appendOppLastMove(GameAlertView* view, GameMatch* match) {
         return;
     }
     if (word->length() == 0) {
-        view->appendMessage(run(name->getText() + " passed\n", 20, "#585858", nullptr), false);
+        view->appendMessage(alertText(name->getText() + " passed\n", 20, "#585858", nullptr),
+                            false);
         return;
     }
-    view->appendMessage(run(name->getText() + " played ", 20, "#585858", nullptr), false);
+    view->appendMessage(alertText(name->getText() + " played ", 20, "#585858", nullptr), false);
     view->appendMessage(
-        run(word->getText() + "\n", 20, "#000000", nullptr, GameAlertStringStyleMarked), false);
+        alertText(word->getText() + "\n", 20, "#000000", nullptr, GameAlertStringStyleMarked),
+        false);
 }
 
 bool isForeground() {
@@ -121,7 +107,7 @@ void MatchDirector::showMatchOptionView() {
     std::string title = playerType == 0 ? "Your Turn"
                         : name          ? "Wating For " + name->getText() + " Turn"
                                         : "Wating For Opp Join";
-    GameAlertView* view = alertWithUID("match_option_view", title);
+    GameAlertView* view = titledAlert("match_option_view", title);
     appendOwnLastMove(view, gameMatch);
     appendOppLastMove(view, gameMatch);
     view->appendOtherbutton(alertButton("Played Words", 4));
@@ -147,7 +133,7 @@ void MatchDirector::showModeMatchInfo() {
     if (!isForeground() || !gameMatch) {
         return;
     }
-    GameAlertView* view = alertWithUID("update_match_info", "Your Turn");
+    GameAlertView* view = titledAlert("update_match_info", "Your Turn");
     appendOwnLastMove(view, gameMatch);
     if (!gameMatch->getOppName()) {
         return;
@@ -160,16 +146,16 @@ void MatchDirector::showPlayedWords() {
     if (!gameMatch) {
         return;
     }
-    GameAlertView* view = alertWithUID("played_words_match_info", "Played Words");
+    GameAlertView* view = titledAlert("played_words_match_info", "Played Words");
     Array* mine = gameMatch->getOwnPlayedWords();
     Array* theirs = gameMatch->getOppPlayedWords();
     size_t count = std::max(mine ? mine->count() : 0, theirs ? theirs->count() : 0);
     for (size_t i = 0; i < count; ++i) {
         if (auto* word = mine ? valueCast<String>(mine->objectAtIndex(i)) : nullptr) {
-            view->appendMessage(run(word->getText() + " ", 15, "#000000", nullptr), false);
+            view->appendMessage(alertText(word->getText() + " ", 15, "#000000", nullptr), false);
         }
         if (auto* word = theirs ? valueCast<String>(theirs->objectAtIndex(i)) : nullptr) {
-            view->appendMessage(run(word->getText() + " ", 15, "red", nullptr), false);
+            view->appendMessage(alertText(word->getText() + " ", 15, "red", nullptr), false);
         }
     }
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, nullptr);

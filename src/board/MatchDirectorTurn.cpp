@@ -35,21 +35,15 @@ Size visibleSize() {
     return Director::getInstance()->getVisibleSize();
 }
 
-GameAlertString* run(const std::string& text, int size, const char* colour, const char* font,
-                     GameAlertStringStyle style) {
-    return alertText(text, size, colour, font, style);
-}
-
 void showRejectedWord(const std::string& word, const char* title, const char* reason,
                       const char* cancel) {
     GameAlertView* view = GameAlertView::create();
     view->setUID(String::create("invalid_word"));
-    view->appendTitle(run(title, 25, "#000000", "androgynetb.ttf", GameAlertStringStyleNormal),
-                      false);
-    view->appendMessage(run(word + " ", 20, "#000000", nullptr, GameAlertStringStyleMarked), false);
-    view->appendMessage(run(reason, 20, "#000000", nullptr, GameAlertStringStyleNormal), false);
-    view->setCancelButton(GameAlertButton::create(
-        run(cancel, 20, "#000000", nullptr, GameAlertStringStyleNormal), 0));
+    view->appendTitle(alertText(title, 25, "#000000", "androgynetb.ttf"), false);
+    view->appendMessage(alertText(word + " ", 20, "#000000", nullptr, GameAlertStringStyleMarked),
+                        false);
+    view->appendMessage(alertText(reason, 20, "#000000", nullptr), false);
+    view->setCancelButton(GameAlertButton::create(alertText(cancel, 20, "#000000", nullptr), 0));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, nullptr);
 }
 

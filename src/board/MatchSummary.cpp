@@ -3,12 +3,7 @@
 #include "ui/AlertText.h"
 
 GameAlertView* makeMatchSummary(const char* uid, GameMatch* match, int own, int opp) {
-    GameAlertView* view = GameAlertView::create();
-    view->setUID(String::create(uid));
-    view->appendTitle(alertText(match->checkIfMatchWin() ? "You Win" : "You Lose", 25, "#000000",
-                                "androgynetb.ttf"),
-                      false);
-    view->setCancelButton(alertButton("Close", 0));
+    GameAlertView* view = titledAlert(uid, match->checkIfMatchWin() ? "You Win" : "You Lose");
     String* name = match->getOppName();
     auto add = [view](GameAlertString* text) { view->appendMessage(text, false); };
     auto score = [](int value, const char* colour) {

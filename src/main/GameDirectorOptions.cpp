@@ -22,14 +22,11 @@ void GameDirector::showMatchOptionView(MatchDirector* md) {
     }
     selectedMatchDirector = md;
     GameMatch* match = md->getGameMatch();
-    GameAlertView* view = GameAlertView::create();
-    view->setUID(String::create("match_option_view"));
-    view->appendTitle(alertText("Options", 25, "#000000", "androgynetb.ttf"), false);
+    GameAlertView* view = titledAlert("match_option_view", "Options");
     view->appendOtherbutton(alertButton(match->checkIfMatchDone() ? "Remove" : "Resign", 1));
     if (match->getOppID()) {
         view->appendOtherbutton(alertButton("Rematch", 2));
     }
-    view->setCancelButton(alertButton("Close", 0));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
