@@ -16,37 +16,29 @@ Size visibleSize() {
     return Director::getInstance()->getVisibleSize();
 }
 
-// "you passed" or "you played WORD"; nothing before the first move.
-void appendOwnLastMove(GameAlertView* view, GameMatch* match) {
-    String* word = match->getOwnPlayedWord();
+// "WHO passed" or "WHO played WORD"; nothing before the first move.
+void appendLastMove(GameAlertView* view, const std::string& who, String* word) {
     if (!word) {
         return;
     }
     if (word->length() == 0) {
-        view->appendMessage(alertText("you passed\n", 20, "#585858", nullptr), false);
+        view->appendMessage(alertText(who + " passed\n", 20, "#585858", nullptr), false);
         return;
     }
-    view->appendMessage(alertText("you played ", 20, "#585858", nullptr), false);
+    view->appendMessage(alertText(who + " played ", 20, "#585858", nullptr), false);
     view->appendMessage(
         alertText(word->getText() + "\n", 20, "#000000", nullptr, GameAlertStringStyleMarked),
         false);
 }
 
+void appendOwnLastMove(GameAlertView* view, GameMatch* match) {
+    appendLastMove(view, "you", match->getOwnPlayedWord());
+}
+
 void appendOppLastMove(GameAlertView* view, GameMatch* match) {
-    String* word = match->getOppPlayedWord();
-    String* name = match->getOppName();
-    if (!word || !name) {
-        return;
+    if (String* name = match->getOppName()) {
+        appendLastMove(view, name->getText(), match->getOppPlayedWord());
     }
-    if (word->length() == 0) {
-        view->appendMessage(alertText(name->getText() + " passed\n", 20, "#585858", nullptr),
-                            false);
-        return;
-    }
-    view->appendMessage(alertText(name->getText() + " played ", 20, "#585858", nullptr), false);
-    view->appendMessage(
-        alertText(word->getText() + "\n", 20, "#000000", nullptr, GameAlertStringStyleMarked),
-        false);
 }
 
 bool isForeground() {
