@@ -1,6 +1,7 @@
 #include "WordFinder.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -133,11 +134,13 @@ BotMove WordFinder::chooseMove(const std::string& letters,
     bool found = false;
 
     std::vector<size_t> order(candidates.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
+    std::iota(order.begin(), order.end(), size_t{0});
     if (budget > 0 && order.size() > budget) {
-        std::shuffle(order.begin(), order.end(), random);
+        // Only the first `budget` places are weighed, so only they are shuffled.
+        for (size_t i = 0; i < budget; ++i) {
+            std::uniform_int_distribution<size_t> pick(i, order.size() - 1);
+            std::swap(order[i], order[pick(random)]);
+        }
         order.resize(budget);
     }
     for (size_t index : order) {
