@@ -60,16 +60,14 @@ TEST(BoardRulesTest, SameOwnerClassPairs) {
 
 TEST(BoardRulesTest, WordOfOwnAndProtectedTilesChangesNothing) {
     Board board{};
-    board.fill(0);
     // Own tiles at 0 and 1, a protected opponent block around 23/24.
     board[0] = 1;
     board[1] = 1;
     for (int i : {18, 19, 22, 23, 24}) {
         board[i] = 4;
     }
-    Board before = board;
     applyProtection(board);
-    before = board;
+    Board before = board;
     std::vector<int> word{0, 24};
     applyWord(board, word);
     EXPECT_EQ(board, before);
