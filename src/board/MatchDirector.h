@@ -137,6 +137,9 @@ public:
 
 private:
     WordCheck checkSelectedWord(const std::string& word) const;
+    // Letter stats in the other player's view; entries that are not numbers
+    // are kept as they are.
+    static Array* otherSideStats(Array* stats);
     // The player's turn as the match records it: entry, last player, whose turn.
     bool recordTurn(const std::string& word, const std::vector<int>& indexes);
     void storeTileStates();

@@ -94,17 +94,20 @@ int MatchDirector::getPlayerType() const {
     return mine ? 0 : 1;
 }
 
+Array* MatchDirector::otherSideStats(Array* stats) {
+    Array* other = Array::create();
+    for (Ref* entry : *stats) {
+        Integer* state = Utilities::asInteger(entry);
+        other->addObject(state ? Integer::create(rules::otherSide(state->getValue())) : entry);
+    }
+    return other;
+}
+
 void MatchDirector::revertLetterSpriteStats() {
     if (!gameMatch || !gameMatch->getLetterStats()) {
         return;
     }
-    Array* reverted = Array::create();
-    for (Ref* entry : *gameMatch->getLetterStats()) {
-        Integer* state = Utilities::asInteger(entry);
-        // Entries that are not numbers are kept as they are.
-        reverted->addObject(state ? Integer::create(rules::otherSide(state->getValue())) : entry);
-    }
-    gameMatch->setLetterStats(reverted);
+    gameMatch->setLetterStats(otherSideStats(gameMatch->getLetterStats()));
 }
 
 bool MatchDirector::checkInputWordValid(const String* word) const {

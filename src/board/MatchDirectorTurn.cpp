@@ -211,12 +211,7 @@ void MatchDirector::updateMatch() {
     JSONObject* copy = JSONParser::parserData(JSONParser::textOfObject(gameMatch->getMatchInfo()));
     GameMatch* sent = GameMatch::matchWithMatchInfo(copy->getDictionaryObject());
     if (!gameMatch->checkThePlayerIsCreator() && sent->getLetterStats()) {
-        Array* stored = Array::create();
-        for (Ref* entry : *sent->getLetterStats()) {
-            Integer* state = Utilities::asInteger(entry);
-            stored->addObject(state ? Integer::create(rules::otherSide(state->getValue())) : entry);
-        }
-        sent->setLetterStats(stored);
+        sent->setLetterStats(otherSideStats(sent->getLetterStats()));
     }
     submitMessageID = GameDataCenter::sharedGameDataCenter()->submitMatch(sent);
 }
