@@ -1,12 +1,12 @@
 #include "HandlerHarness.h"
 
+#include "TestWords.h"
+
 #include <sqlite3.h>
 
-const std::string HandlerHarness::kLetters = "CATSDOGBIRDHENFOXPIGCOWEL";
+const std::string HandlerHarness::kLetters = kTestBoard;
 
-HandlerHarness::HandlerHarness()
-    : words(WordList::fromWords(
-          {"cat", "cats", "at", "sat", "dog", "god", "bird", "hen", "fox", "pig", "cow", "el"})) {
+HandlerHarness::HandlerHarness() : words(WordList::fromWords(kTestWords)) {
     store = std::move(*SqliteStore::open(":memory:"));
     handler = std::make_unique<MessageHandler>(*store, words);
 }

@@ -1,4 +1,5 @@
 #include "HandlerHarness.h"
+#include "TestWords.h"
 
 #include "server/ProtocolLimits.h"
 
@@ -294,7 +295,7 @@ TEST_F(MessageHandlerTest, InvitationMakesAMatchAndTellsTheOpponent) {
 
 TEST_F(MessageHandlerTest, WholeMatchToItsEnd) {
     Document match = invite();
-    const char* words[] = {"CATS", "DOG", "BIRD", "HEN", "FOX", "PIG", "COW", "EL"};
+    const auto& words = kTestBoardWords;
     for (size_t i = 0; i < std::size(words); ++i) {
         bool annMoves = i % 2 == 0;
         SCOPED_TRACE(words[i]);

@@ -1,10 +1,12 @@
 #pragma once
 
-// A small word-list folder in the layout the server reads, with words that
-// fit the test board "CATSDOGBIRDHENFOXPIGCOWEL".
+// A small dictionary with words that fit the test board
+// "CATSDOGBIRDHENFOXPIGCOWEL", and its folder in the layout the server reads.
 
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 inline const std::string kTestBoard = "CATSDOGBIRDHENFOXPIGCOWEL";
 
@@ -12,13 +14,15 @@ inline const std::string kTestBoard = "CATSDOGBIRDHENFOXPIGCOWEL";
 inline const char* const kTestBoardWords[] = {"CATS", "DOG", "BIRD", "HEN",
                                               "FOX",  "PIG", "COW",  "EL"};
 
+inline const std::vector<std::string> kTestWords = {"cat",  "cats", "at",  "sat", "dog", "god",
+                                                    "bird", "hen",  "fox", "pig", "cow", "el"};
+
 inline void writeTestWords(const std::string& directory) {
-    const char* const files[][2] = {
-        {"ca", "cat\ncats\n"}, {"at", "at\n"},   {"sa", "sat\n"}, {"do", "dog\n"},
-        {"go", "god\n"},       {"bi", "bird\n"}, {"he", "hen\n"}, {"fo", "fox\n"},
-        {"pi", "pig\n"},       {"co", "cow\n"},  {"el", "el\n"},
-    };
-    for (const auto& file : files) {
-        std::ofstream(directory + "/" + file[0]) << file[1];
+    std::map<std::string, std::string> files; // prefix -> its words
+    for (const std::string& word : kTestWords) {
+        files[word.substr(0, 2)] += word + "\n";
+    }
+    for (const auto& [prefix, words] : files) {
+        std::ofstream(directory + "/" + prefix) << words;
     }
 }

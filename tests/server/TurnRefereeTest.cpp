@@ -1,6 +1,7 @@
 #include "server/TurnReferee.h"
 
 #include "ClientRequests.h"
+#include "TestWords.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,8 @@
 
 namespace {
 
-const std::string kLetters = "CATSDOGBIRDHENFOXPIGCOWEL";
-const WordList kWords = WordList::fromWords(
-    {"cat", "cats", "at", "sat", "dog", "god", "bird", "hen", "fox", "pig", "cow", "el"});
+const std::string kLetters = kTestBoard;
+const WordList kWords = WordList::fromWords(kTestWords);
 
 StoredMatch newMatch(std::vector<std::string> players) {
     StoredMatch match;
