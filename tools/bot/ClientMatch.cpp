@@ -1,38 +1,33 @@
 #include "ClientMatch.h"
 
-namespace {
+#include "server/WireFormat.h"
 
-std::string stringOf(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) {
+std::string stringMember(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* value = findMember(object, name);
+    if (!value || !value->IsString()) {
         return {};
     }
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsString()) {
-        return {};
-    }
-    return std::string(it->value.GetString(), it->value.GetStringLength());
+    return std::string(value->GetString(), value->GetStringLength());
 }
-
-} // namespace
 
 std::optional<ClientMatch> ClientMatch::fromJson(const rapidjson::Value& match) {
     if (!match.IsObject() || !match.HasMember("match_data") || !match["match_data"].IsObject()) {
         return std::nullopt;
     }
     ClientMatch result;
-    result.id = stringOf(match, "match_id");
-    result.state = stringOf(match, "state");
+    result.id = stringMember(match, "match_id");
+    result.state = stringMember(match, "state");
     if (match.HasMember("players") && match["players"].IsArray()) {
         for (const auto& player : match["players"].GetArray()) {
-            result.players.push_back(stringOf(player, "user_id"));
+            result.players.push_back(stringMember(player, "user_id"));
             const rapidjson::Value* data =
                 player.IsObject() && player.HasMember("user_data") ? &player["user_data"] : nullptr;
-            result.nicknames.push_back(data ? stringOf(*data, "nickname") : "");
+            result.nicknames.push_back(data ? stringMember(*data, "nickname") : "");
         }
     }
     const rapidjson::Value& data = match["match_data"];
-    result.letters = stringOf(data, "letters");
-    result.lastPlayer = stringOf(data, "last_player");
+    result.letters = stringMember(data, "letters");
+    result.lastPlayer = stringMember(data, "last_player");
     if (result.letters.size() != rules::kTileCount || !data.HasMember("letter_stats") ||
         !data["letter_stats"].IsArray() || data["letter_stats"].Size() != rules::kTileCount) {
         return std::nullopt;
@@ -50,7 +45,7 @@ std::optional<ClientMatch> ClientMatch::fromJson(const rapidjson::Value& match) 
             }
             for (const auto& entry : member.value.GetArray()) {
                 ClientEntry played;
-                played.word = stringOf(entry, "word");
+                played.word = stringMember(entry, "word");
                 if (entry.IsObject() && entry.HasMember("index") && entry["index"].IsArray()) {
                     for (const auto& tile : entry["index"].GetArray()) {
                         played.tiles.push_back(tile.IsInt() ? tile.GetInt() : -1);

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// The string member `name` of `object`; empty when it is missing or not a string.
+std::string stringMember(const rapidjson::Value& object, const char* name);
+
 struct ClientEntry {
     std::string word;
     std::vector<int> tiles;

@@ -29,13 +29,6 @@ struct Shared {
     std::atomic<int64_t> nextSlot{0}; // steady-clock nanoseconds of the next paced turn
 };
 
-std::string memberString(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject() || !object.HasMember(name) || !object[name].IsString()) {
-        return {};
-    }
-    return object[name].GetString();
-}
-
 // A message shaped like a turn in the middle of a match, for the echo
 // baseline: the same size as what a player sends for a turn.
 std::string sampleTurn() {
@@ -109,8 +102,8 @@ private:
         if (!message.IsObject() || !message.HasMember("msg_id") || !message["msg_id"].IsInt64()) {
             return;
         }
-        std::string type = memberString(message, "type");
-        bool ok = memberString(message, "status") == "ok";
+        std::string type = stringMember(message, "type");
+        bool ok = stringMember(message, "status") == "ok";
         int64_t msgId = message["msg_id"].GetInt64();
         std::optional<ClientMatch> match;
         if (message.HasMember("match")) {
@@ -118,7 +111,7 @@ private:
         }
 
         if (msgId < 0) { // a push
-            std::string pushId = memberString(message, "push_id");
+            std::string pushId = stringMember(message, "push_id");
             connection->send(BotRequests::pushResponse(nextId(), userId, pushId));
             if (match && current && match->id == current->id) {
                 if (type == "leave_match") {
@@ -134,7 +127,7 @@ private:
                 ++shared.failures;
                 return;
             }
-            userId = memberString(message["user"], "user_id");
+            userId = stringMember(message["user"], "user_id");
             ++shared.loggedIn;
             if (settings.mode == LoadSettings::Mode::kPlay) {
                 nextMatch(false);

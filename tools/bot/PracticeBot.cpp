@@ -20,13 +20,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kMaxBackoff{10000};
 
-std::string memberString(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject() || !object.HasMember(name) || !object[name].IsString()) {
-        return {};
-    }
-    return object[name].GetString();
-}
-
 } // namespace
 
 PracticeBot::PracticeBot(const PracticeSettings& settings, const WordFinder& finder, BotLoop& loop)
@@ -77,8 +70,8 @@ void PracticeBot::loadIdentity() {
         text << file.rdbuf();
         rapidjson::Document identity;
         identity.Parse(text.str().c_str());
-        userId = memberString(identity, "user_id");
-        key = memberString(identity, "key");
+        userId = stringMember(identity, "user_id");
+        key = stringMember(identity, "key");
     }
     if (key.empty()) {
         key = makeRandomId() + makeRandomId();
@@ -187,8 +180,8 @@ void PracticeBot::onMessage(const std::string& text) {
 }
 
 void PracticeBot::onReply(const rapidjson::Document& reply) {
-    std::string type = memberString(reply, "type");
-    bool ok = memberString(reply, "status") == "ok";
+    std::string type = stringMember(reply, "type");
+    bool ok = stringMember(reply, "status") == "ok";
     int64_t msgId = reply["msg_id"].GetInt64();
     std::optional<ClientMatch> match;
     if (reply.HasMember("match")) {
@@ -197,7 +190,7 @@ void PracticeBot::onReply(const rapidjson::Document& reply) {
 
     if (type == "user_login" && msgId == loginId) {
         if (!ok) {
-            std::string msg = memberString(reply, "msg");
+            std::string msg = stringMember(reply, "msg");
             botLog("login refused: " + msg);
             if (msg == "Unknown user") {
                 userId.clear(); // the server lost us: start as a new player
@@ -205,7 +198,7 @@ void PracticeBot::onReply(const rapidjson::Document& reply) {
             }
             return;
         }
-        userId = memberString(reply["user"], "user_id");
+        userId = stringMember(reply["user"], "user_id");
         {
             std::lock_guard lock(idMutex);
             publishedId = userId;
@@ -244,15 +237,15 @@ void PracticeBot::onReply(const rapidjson::Document& reply) {
         if (ok && match) {
             takeMatch(*match);
         } else if (!ok) {
-            botLog("turn refused: " + memberString(reply, "msg"));
+            botLog("turn refused: " + stringMember(reply, "msg"));
             send(BotRequests::getMatches(nextMessageId(), userId));
         }
     }
 }
 
 void PracticeBot::onPush(const rapidjson::Document& push) {
-    std::string type = memberString(push, "type");
-    std::string pushId = memberString(push, "push_id");
+    std::string type = stringMember(push, "type");
+    std::string pushId = stringMember(push, "push_id");
     if (!pushId.empty() && loggedIn) {
         send(BotRequests::pushResponse(nextMessageId(), userId, pushId));
     }
