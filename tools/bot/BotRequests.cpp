@@ -1,32 +1,25 @@
 #include "BotRequests.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "server/WireFormat.h"
 
 namespace {
-
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 const char kLetterTable[] =
     "AAAAAAAACCCCBBEEEEEEEEEEEDDDGGGFIIIIIIIIIHHKMMMLLLLLOOOOOOONNNNNNNPPPSSSSSSSSSSRRRRRRRUUUTTTTT"
     "TTWVYY";
 
-void string(Writer& w, const std::string& s) {
-    w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-}
-
-void user(Writer& w, const std::string& id, const std::string& nickname) {
+void user(JsonWriter& w, const std::string& id, const std::string& nickname) {
     w.Key("user");
     w.StartObject();
     if (!id.empty()) {
         w.Key("user_id");
-        string(w, id);
+        writeString(w, id);
     }
     w.Key("user_data");
     w.StartObject();
     if (!nickname.empty()) {
         w.Key("nickname");
-        string(w, nickname);
+        writeString(w, nickname);
     }
     w.EndObject();
     w.EndObject();
@@ -39,7 +32,7 @@ public:
         writer.Key("type");
         writer.String(type);
     }
-    Writer& get() { return writer; }
+    JsonWriter& get() { return writer; }
     std::string finish(int64_t msgId) {
         writer.Key("msg_id");
         writer.Int64(msgId);
@@ -49,25 +42,25 @@ public:
 
 private:
     rapidjson::StringBuffer buffer;
-    Writer writer;
+    JsonWriter writer;
 };
 
 // The start shared by requests about one match: the match object is left
 // open for the caller to fill and close.
-void beginMatchRequest(Writer& w, const std::string& userId, const std::string& matchId) {
+void beginMatchRequest(JsonWriter& w, const std::string& userId, const std::string& matchId) {
     w.Key("game");
     w.String("quillstead");
     user(w, userId, "");
     w.Key("match");
     w.StartObject();
     w.Key("match_id");
-    string(w, matchId);
+    writeString(w, matchId);
 }
 
-void entry(Writer& w, const std::string& word, const std::vector<int>& tiles) {
+void entry(JsonWriter& w, const std::string& word, const std::vector<int>& tiles) {
     w.StartObject();
     w.Key("word");
-    string(w, word);
+    writeString(w, word);
     w.Key("index");
     w.StartArray();
     for (int tile : tiles) {
@@ -95,14 +88,14 @@ std::string BotRequests::loginAs(int64_t msgId, const std::string& userId,
 std::string BotRequests::createAuto(int64_t msgId, const std::string& userId,
                                     const std::string& letters) {
     Message m("create_match");
-    Writer& w = m.get();
+    JsonWriter& w = m.get();
     user(w, userId, "");
     w.Key("match");
     w.StartObject();
     w.Key("match_data");
     w.StartObject();
     w.Key("letters");
-    string(w, letters);
+    writeString(w, letters);
     w.Key("letter_stats");
     w.StartArray();
     for (int i = 0; i < rules::kTileCount; ++i) {
@@ -134,7 +127,7 @@ std::string BotRequests::getMatches(int64_t msgId, const std::string& userId) {
 std::string BotRequests::leave(int64_t msgId, const std::string& userId,
                                const std::string& matchId) {
     Message m("leave_match");
-    Writer& w = m.get();
+    JsonWriter& w = m.get();
     beginMatchRequest(w, userId, matchId);
     w.EndObject();
     return m.finish(msgId);
@@ -143,10 +136,10 @@ std::string BotRequests::leave(int64_t msgId, const std::string& userId,
 std::string BotRequests::pushResponse(int64_t msgId, const std::string& userId,
                                       const std::string& pushId) {
     rapidjson::StringBuffer buffer;
-    Writer w(buffer);
+    JsonWriter w(buffer);
     w.StartObject();
     w.Key("push_id");
-    string(w, pushId);
+    writeString(w, pushId);
     w.Key("type");
     w.String("push_response");
     user(w, userId, "");
@@ -165,18 +158,18 @@ std::string BotRequests::submit(int64_t msgId, const std::string& userId, const 
     }
 
     Message m("submit_match");
-    Writer& w = m.get();
+    JsonWriter& w = m.get();
     beginMatchRequest(w, userId, match.id);
     w.Key("players");
     w.StartArray();
     for (size_t i = 0; i < match.players.size(); ++i) {
         w.StartObject();
         w.Key("user_id");
-        string(w, match.players[i]);
+        writeString(w, match.players[i]);
         w.Key("user_data");
         w.StartObject();
         w.Key("nickname");
-        string(w, match.nicknames[i]);
+        writeString(w, match.nicknames[i]);
         w.EndObject();
         w.EndObject();
     }
@@ -184,7 +177,7 @@ std::string BotRequests::submit(int64_t msgId, const std::string& userId, const 
     w.Key("match_data");
     w.StartObject();
     w.Key("letters");
-    string(w, match.letters);
+    writeString(w, match.letters);
     w.Key("letter_stats");
     w.StartArray();
     for (int state : states) {
@@ -211,7 +204,7 @@ std::string BotRequests::submit(int64_t msgId, const std::string& userId, const 
     }
     w.EndObject();
     w.Key("last_player");
-    string(w, userId);
+    writeString(w, userId);
     w.EndObject();
     w.EndObject();
     return m.finish(msgId);
