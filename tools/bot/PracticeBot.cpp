@@ -329,10 +329,7 @@ void PracticeBot::play(const std::string& matchId) {
     std::vector<std::string> candidates = finder.findSpellable(match.letters);
     BotMove move = finder.chooseMove(match.letters, match.getStatesFor(userId), candidates,
                                      match.getPlayedWords(), 0, random);
-    PendingTurn turn{matchId, move.word, move.tiles, match};
-    int64_t msgId = nextMessageId();
-    pendingTurns[msgId] = turn;
-    sendTurn(msgId, turn);
+    sendTurn(nextMessageId(), PendingTurn{matchId, move.word, move.tiles, match});
 }
 
 void PracticeBot::sendTurn(int64_t msgId, const PendingTurn& turn) {
