@@ -4,6 +4,7 @@
 //   artgen FRAME_LIST DISPLAY_FONT PLAIN_FONT OUTDIR
 
 #include "ArtCatalog.h"
+#include "AtomicFile.h"
 #include "FontBook.h"
 #include "FrameList.h"
 #include "SheetIndex.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -45,22 +45,6 @@ Surface drawFrame(const FrameSpec& listing, FrameDrawer draw, const FrameCanvas&
         return nullptr;
     }
     return surface;
-}
-
-// Writes beside the target and renames, so an interrupted build never leaves
-// a half-written sheet behind.
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& text) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-        if (!out.flush()) {
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
 }
 
 bool writeSheet(const std::string& sheetName, const std::vector<DrawnFrame>& frames,

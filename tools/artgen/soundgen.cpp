@@ -2,29 +2,11 @@
 //
 //   soundgen OUTDIR
 
+#include "AtomicFile.h"
 #include "SoundSynth.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-
-namespace {
-
-bool writeSound(const std::filesystem::path& path, const std::vector<float>& samples) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << encodeWave(samples, kSoundRate);
-        if (!out.flush()) {
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -34,8 +16,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path out(argv[1]);
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    if (!writeSound(out / "ball_up.wav", synthTileMove()) ||
-        !writeSound(out / "eat_ball.wav", synthTileEaten())) {
+    if (!writeFileAtomically(out / "ball_up.wav", encodeWave(synthTileMove(), kSoundRate)) ||
+        !writeFileAtomically(out / "eat_ball.wav", encodeWave(synthTileEaten(), kSoundRate))) {
         std::cerr << "soundgen: cannot write into " << out << "\n";
         return 1;
     }
