@@ -15,6 +15,12 @@ namespace rules {
 constexpr int kBoardSide = 5;
 constexpr int kTileCount = kBoardSide * kBoardSide;
 
+// The letter table: a letter's share is its chance of being drawn for a
+// tile, by the game and the practice bot alike.
+constexpr std::string_view kLetterTable =
+    "AAAAAAAACCCCBBEEEEEEEEEEEDDDGGGFIIIIIIIIIHHKMMMLLLLLOOOOOOONNNNNNNPPPSSSSSSSSSSRRRRRRRUUUT"
+    "TTTTTTWVYY";
+
 // Tile states as stored in a match's letter stats.
 enum TileState : int {
     kNeutral = 0,

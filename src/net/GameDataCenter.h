@@ -5,6 +5,7 @@
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
 #include "engine/String.h"
+#include "model/BoardRules.h"
 #include "model/GameUser.h"
 #include "net/GameDataCenterNotifications.h"
 #include "net/GameMessage.h"
@@ -102,9 +103,7 @@ public:
     static String* randomLetters();
 
     // The letter table: a letter's share is its chance of being drawn.
-    static constexpr std::string_view kLetterTable =
-        "AAAAAAAACCCCBBEEEEEEEEEEEDDDGGGFIIIIIIIIIHHKMMMLLLLLOOOOOOONNNNNNNPPPSSSSSSSSSSRRRRRRRUUUT"
-        "TTTTTTWVYY";
+    static constexpr std::string_view kLetterTable = rules::kLetterTable;
 
 protected:
     // For a second instance in tests (a restart of the game on the same

@@ -4,10 +4,6 @@
 
 namespace {
 
-const char kLetterTable[] =
-    "AAAAAAAACCCCBBEEEEEEEEEEEDDDGGGFIIIIIIIIIHHKMMMLLLLLOOOOOOONNNNNNNPPPSSSSSSSSSSRRRRRRRUUUTTTTT"
-    "TTWVYY";
-
 void user(JsonWriter& w, const std::string& id, const std::string& nickname) {
     w.Key("user");
     w.StartObject();
@@ -211,10 +207,10 @@ std::string BotRequests::submit(int64_t msgId, const std::string& userId, const 
 }
 
 std::string BotRequests::randomLetters(std::mt19937& random) {
-    std::uniform_int_distribution<int> pick(0, 99);
+    std::uniform_int_distribution<size_t> pick(0, rules::kLetterTable.size() - 1);
     std::string letters;
     for (int i = 0; i < rules::kTileCount; ++i) {
-        letters += kLetterTable[pick(random)];
+        letters += rules::kLetterTable[pick(random)];
     }
     return letters;
 }
