@@ -1,5 +1,7 @@
 #include "engine/UserDefault.h"
 
+#include "engine/Utf8.h"
+
 #include <pugixml.hpp>
 
 #include <cerrno>
@@ -17,26 +19,6 @@ namespace {
 // and attribute whitespace is normalised on parsing. Such bytes, invalid
 // UTF-8 and the backslash itself are written as \xHH / \\; valid UTF-8
 // text stays readable.
-size_t validUtf8Length(std::string_view text, size_t at) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(at);
-    size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead >= 0xF5 || at + length > text.size()) {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    unsigned char second = byte(at + 1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
-        return 0; // overlong, surrogate or past U+10FFFF
-    }
-    return length;
-}
-
 std::string escape(std::string_view text) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
@@ -49,7 +31,7 @@ std::string escape(std::string_view text) {
         } else if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
             ++i;
-        } else if (size_t length = c >= 0x80 ? validUtf8Length(text, i) : 0; length > 0) {
+        } else if (size_t length = c >= 0x80 ? utf8SequenceLength(text, i) : 0; length > 0) {
             out.append(text.substr(i, length));
             i += length;
         } else {

@@ -3,6 +3,7 @@
 #include "engine/Array.h"
 #include "engine/Dictionary.h"
 #include "engine/Integer.h"
+#include "engine/Utf8.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -11,34 +12,10 @@ namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-// Length of the valid UTF-8 sequence at `at`, or 0 when it is not one
-// (overlong forms, surrogates and values past U+10FFFF included).
-size_t sequenceLength(const std::string& text, size_t at) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[at + k]); };
-    unsigned char c = byte(0);
-    if (c < 0x80) {
-        return 1;
-    }
-    size_t length = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > text.size()) {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    unsigned char next = byte(1);
-    bool bad = c == 0xC0 || c == 0xC1 || c > 0xF4 || (c == 0xE0 && next < 0xA0) ||
-               (c == 0xED && next >= 0xA0) || (c == 0xF0 && next < 0x90) ||
-               (c == 0xF4 && next >= 0x90);
-    return bad ? 0 : length;
-}
-
 void writeString(Writer& writer, const std::string& text) {
     size_t i = 0;
     size_t length = 0;
-    while (i < text.size() && (length = sequenceLength(text, i)) > 0) {
+    while (i < text.size() && (length = utf8SequenceLength(text, i)) > 0) {
         i += length;
     }
     if (i == text.size()) {
@@ -49,7 +26,7 @@ void writeString(Writer& writer, const std::string& text) {
     // hold invalid bytes: each becomes U+FFFD so the output stays valid.
     std::string mended(text, 0, i);
     while (i < text.size()) {
-        length = sequenceLength(text, i);
+        length = utf8SequenceLength(text, i);
         if (length > 0) {
             mended.append(text, i, length);
             i += length;
