@@ -1,12 +1,18 @@
 #include "main/GameViewCell.h"
 
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
 #include "engine/Director.h"
+#include "engine/Sequence.h"
 #include "engine/Touch.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+constexpr double kLongPressMilliseconds = 1000;
+constexpr int kLongPressTimerTag = 0x4c50;
 
 double now() {
     return Director::getInstance()->getClock()->now();
@@ -31,15 +37,31 @@ void GameViewCell::onEnter() {
 
 void GameViewCell::onExit() {
     setTouchEnabled(false);
+    stopLongPressTimer();
     ColorLayer::onExit();
 }
 
 int32_t GameViewCell::rowOf(Point point) {
-    return static_cast<int32_t>(point.y / kRowHeight);
+    return static_cast<int32_t>(std::floor(point.y / kRowHeight));
 }
 
 double GameViewCell::elapsedMilliseconds() const {
     return (now() - touchBeganTime) * 1000.0;
+}
+
+void GameViewCell::reportLongPress() {
+    if (isMoved || longPressReported || rowOf(touchBeganPoint) != index) {
+        return;
+    }
+    longPressReported = true;
+    stopLongPressTimer();
+    if (delegate) {
+        delegate->didLongPressWithIndex(static_cast<uint32_t>(index));
+    }
+}
+
+void GameViewCell::stopLongPressTimer() {
+    stopActionByTag(kLongPressTimerTag);
 }
 
 bool GameViewCell::onTouchBegan(Touch* touch) {
@@ -47,6 +69,15 @@ bool GameViewCell::onTouchBegan(Touch* touch) {
     Node* parent = getParent();
     touchBeganPoint = parent ? parent->convertTouchToNodeSpace(touch) : touch->getLocation();
     isMoved = false;
+    longPressReported = false;
+    stopLongPressTimer();
+    if (rowOf(touchBeganPoint) == index) {
+        Action* timer =
+            Sequence::create(DelayTime::create(static_cast<float>(kLongPressMilliseconds / 1000)),
+                             CallFunc::create([this] { reportLongPress(); }));
+        timer->setTag(kLongPressTimerTag);
+        runAction(timer);
+    }
     return true;
 }
 
@@ -56,13 +87,15 @@ void GameViewCell::onTouchMoved(Touch* touch) {
     if (std::abs(static_cast<long>(std::trunc(p.x - touchBeganPoint.x))) > 40 ||
         std::abs(static_cast<long>(std::trunc(p.y - touchBeganPoint.y))) > 40) {
         isMoved = true;
+        stopLongPressTimer();
     }
-    if (!isMoved && rowOf(touchBeganPoint) == index && elapsedMilliseconds() > 1000 && delegate) {
-        delegate->didLongPressWithIndex(static_cast<uint32_t>(index));
+    if (elapsedMilliseconds() > kLongPressMilliseconds) {
+        reportLongPress();
     }
 }
 
 void GameViewCell::onTouchEnded(Touch*) {
+    stopLongPressTimer();
     double elapsed = elapsedMilliseconds();
     if (isMoved || rowOf(touchBeganPoint) != index) {
         return;
@@ -70,4 +103,8 @@ void GameViewCell::onTouchEnded(Touch*) {
     if (elapsed < 300 && delegate) {
         delegate->didPressWithIndex(static_cast<uint32_t>(index));
     }
+}
+
+void GameViewCell::onTouchCancelled(Touch*) {
+    stopLongPressTimer();
 }

@@ -25,38 +25,53 @@ TEST_F(ListCellTest, PressAndLongPressTimings) {
         double releaseAfter;
         size_t presses;
         size_t longPresses;
+        int32_t row = 2;
+        // Where the touch begins, in the list.
+        Point start{300, 600};
     };
     const Case cases[] = {
         {"quick tap with jitter", {{0.1, 10, 5}}, 0.1, 1, 0},
         {"released after 350 ms", {}, 0.35, 0, 0},
         {"drifted away and back", {{0.05, 45, 0}, {0.05, 0, 0}}, 0.05, 0, 0},
-        {"held 1.2 s with a wiggle", {{1.05, 5, 0}, {0.1, 0, 5}, {0.05, 3, 3}}, 0.05, 0, 3},
-        {"held still 3 s", {}, 3, 0, 0},
+        {"held 1.2 s with a wiggle", {{1.05, 5, 0}, {0.1, 0, 5}, {0.05, 3, 3}}, 0.05, 0, 1},
+        {"held still 3 s, as a mouse is", {}, 3, 0, 1},
+        {"held 0.9 s, then strayed", {{0.9, 0, 0}, {0.05, 60, 0}}, 1, 0, 0},
         {"released over the next row", {{0.1, 0, 30}}, 0.05, 1, 0},
+        {"tap in the space under the bottom row", {}, 0.1, 0, 0, 0, Point{300, -100}},
+        {"held under the bottom row", {}, 1.5, 0, 0, 0, Point{300, -100}},
+        {"tap at the bottom row's lower edge", {}, 0.1, 1, 0, 0, Point{300, 0}},
     };
+    // The list sits higher on the screen, so the space under its bottom row
+    // can be touched.
+    const Point listOrigin{0, 400};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Layer* list = Layer::create();
+        list->setPosition(listOrigin);
         GameSettingViewCell* cell = GameSettingViewCell::create();
         cell->setContentSize(Size{720, 240});
-        cell->setPosition(Point{0, 480});
-        cell->setIndex(2);
+        cell->setPosition(Point{0, 240.0f * static_cast<float>(c.row)});
+        cell->setIndex(c.row);
         Recorder recorder;
         cell->setDelegate(&recorder);
         list->addChild(cell);
         runWith(list);
-        Point start{300, 600};
+        Point start{listOrigin.x + c.start.x, listOrigin.y + c.start.y};
         touches()->touchesBegan(1, start);
         for (const Move& m : c.moves) {
-            step(m.after);
+            wait(m.after);
             touches()->touchesMoved(1, Point{start.x + m.dx, start.y + m.dy});
         }
-        step(c.releaseAfter);
+        wait(c.releaseAfter);
         touches()->touchesEnded(1, Point{start.x, start.y + 250});
+        step(0);
         EXPECT_EQ(recorder.presses.size(), c.presses);
         EXPECT_EQ(recorder.longPresses.size(), c.longPresses);
-        if (!recorder.presses.empty()) {
-            EXPECT_EQ(recorder.presses[0], 2u);
+        for (uint32_t index : recorder.presses) {
+            EXPECT_EQ(index, static_cast<uint32_t>(c.row));
+        }
+        for (uint32_t index : recorder.longPresses) {
+            EXPECT_EQ(index, static_cast<uint32_t>(c.row));
         }
         Director::reset();
         Director::getInstance()->setClock(&clock);
