@@ -218,13 +218,16 @@ void Director::stepFrame(double dt) {
     dt = std::max(0.0, dt);
     clock->catchUp(lastFrameTime + dt);
     lastFrameTime = clock->now();
+    // The time of a frame that began paused was spent paused, even when its
+    // events resume the director: actions must not jump ahead by it.
+    const bool pausedAtStart = paused;
     if (auto pump = hostEventPump) {
         (*pump)();
     }
     if (auto pump = inputPump) {
         (*pump)();
     }
-    if (!paused) {
+    if (!paused && !pausedAtStart) {
         actionManager.update(dt);
         scheduler.update(static_cast<float>(dt));
     }

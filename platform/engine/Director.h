@@ -70,7 +70,8 @@ public:
     Clock* getClock() const { return clock; }
     // Not owned; null goes back to the monotonic clock.
     void setClock(Clock* newClock);
-    // Stops actions and timers; frames still handle input and draw.
+    // Stops actions and timers; frames still handle input and draw. A frame
+    // that starts paused moves nothing, even if its events resume.
     void pause() { paused = true; }
     void resume() { paused = false; }
     bool isPaused() const { return paused; }

@@ -233,6 +233,27 @@ TEST_F(DirectorTest, FrameRunsHostEventsThenInputThenUpdatesThenDraws) {
     EXPECT_EQ(calls, (std::vector<std::string>{"host", "input", "update", "draw"}));
 }
 
+TEST_F(DirectorTest, PausedFramesMoveNothingNotEvenTheOneThatResumes) {
+    Scene* scene = runScene();
+    Node* node = Node::create();
+    scene->addChild(node);
+    node->runAction(MoveTo::create(1.0f, Point{100, 0}));
+    step(0.25);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 25);
+    director()->pause();
+    step(0.25, 4);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 25);
+    // Back from the background: the host's event arrives in the frame whose
+    // time went by while paused.
+    director()->setHostEventPump([this] { director()->resume(); });
+    step(30);
+    director()->setHostEventPump(nullptr);
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_FLOAT_EQ(node->getPosition().x, 25);
+    step(0.25);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 50);
+}
+
 TEST_F(DirectorTest, ResetLeavesACleanDirector) {
     runScene();
     director()->setDesignResolutionSize(100, 200);
