@@ -98,6 +98,9 @@ public:
     void showMatchInfo();
     void showMatchOptionView();
     void showGameManagerInputView();
+    // The summary that pops up when a match is found over: once per match,
+    // across launches.
+    void showFinishedSummaryOnce();
     void showModeMatchInfo();
     void showPlayedWords();
     void modeMatchInfoDidClose();

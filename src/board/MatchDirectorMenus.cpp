@@ -4,6 +4,7 @@
 #include "board/MatchDirector.h"
 
 #include "board/MatchSummary.h"
+#include "board/ShownSummaries.h"
 #include "engine/Director.h"
 #include "net/GameDataCenter.h"
 #include "ui/AlertText.h"
@@ -56,8 +57,11 @@ void MatchDirector::showMatchInfo() {
     const float w = visible.width;
     const float h = visible.height;
     String* name = gameMatch->getOppName();
+    // A finished match is nobody's turn: the turn note gives the result.
+    const bool over = gameMatch->checkIfMatchDone();
+    const std::string result = gameMatch->checkIfMatchWin() ? "You Win" : "You Lose";
     if (playerType == 0) {
-        showFloatingMessage(this, "Your Turn", Point{180, h - 210});
+        showFloatingMessage(this, over ? result : "Your Turn", Point{180, h - 210});
         String* word = gameMatch->getOppPlayedWord();
         std::string note;
         if (name && word) {
@@ -83,7 +87,10 @@ void MatchDirector::showMatchInfo() {
             showFloatingMessage(this, "You Played " + word->getText(), Point{180, h - 90});
         }
     }
-    showFloatingMessage(this, name ? "Waiting For Turn" : "Waiting For Join",
+    showFloatingMessage(this,
+                        over   ? result
+                        : name ? "Waiting For Turn"
+                               : "Waiting For Join",
                         Point{w - 180, h - 210});
 }
 
@@ -119,6 +126,12 @@ void MatchDirector::showGameManagerInputView() {
     view->appendOtherbutton(alertButton("Remove", 1));
     view->appendOtherbutton(alertButton("Rematch", 2));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
+}
+
+void MatchDirector::showFinishedSummaryOnce() {
+    if (isForeground() && gameMatch && ShownSummaries::remember(gameMatch->getMatchID())) {
+        showGameManagerInputView();
+    }
 }
 
 void MatchDirector::showModeMatchInfo() {

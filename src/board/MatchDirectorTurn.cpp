@@ -270,7 +270,7 @@ void MatchDirector::updateWithGameMatch(GameMatch* match, bool convert) {
     oppScore = getOppScore();
     updateScoreViews();
     if (gameMatch->checkIfMatchDone() && playerType == 0) {
-        showGameManagerInputView();
+        showFinishedSummaryOnce();
     }
 }
 

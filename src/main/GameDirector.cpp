@@ -4,7 +4,6 @@
 #include "main/GameDirector.h"
 
 #include "engine/Director.h"
-#include "engine/MoveTo.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrameCache.h"
 #include "host/NativeEntryPoints.h"
@@ -137,26 +136,34 @@ void GameDirector::updateScrollView(bool relayout, float duration, bool refreshV
     const size_t n = matchDirectors->count();
     const float height = 2 * kRow + kRow * static_cast<float>(n);
     scrollView->setContentSize(Size{visible.width, height});
+    const bool animate = duration > 0 && canAnimate();
     for (size_t i = 0; i < n; ++i) {
         GamePreviewViewCell* row = entryAt(i)->getPreivewViewCell();
         if (!row) {
             continue;
         }
-        float y = 2 * kRow + kRow * static_cast<float>(i);
-        if (row->getPosition().y != y) {
-            row->stopAllActions();
-            row->setPosition(Point{row->getPosition().x, y});
+        Point place{row->getPosition().x, 2 * kRow + kRow * static_cast<float>(i)};
+        // A row already sliding to its place keeps going: placing it at once
+        // would cut short the move just started by a removal or a push.
+        if (!animate) {
+            row->slideTo(place, 0);
+        } else if (row->getRestingPosition().y != place.y) {
+            row->slideTo(place, duration);
         }
         if (refreshViews) {
             row->updateView(false);
         }
     }
     Point target{0, visible.height - height};
-    if (duration > 0 && isForeground() && isShowing) {
+    if (animate) {
         scrollView->setContentOffsetInDuration(target, duration);
     } else {
         scrollView->setContentOffset(target);
     }
+}
+
+bool GameDirector::canAnimate() const {
+    return isForeground() && isShowing;
 }
 
 void GameDirector::insertMatchDirector(MatchDirector* md) {
@@ -190,16 +197,11 @@ void GameDirector::removeMatchDirector(uint32_t position) {
         row->removeFromParentAndCleanup(true);
     }
     md->setPreivewViewCell(nullptr);
-    const bool animate = isForeground() && isShowing;
+    const float duration = canAnimate() ? 0.3f : 0;
     for (size_t i = position + 1; i < matchDirectors->count(); ++i) {
         if (GamePreviewViewCell* row = entryAt(i)->getPreivewViewCell()) {
-            Point target{row->getPosition().x, row->getPosition().y - kRow};
-            row->stopAllActions();
-            if (animate) {
-                row->runAction(MoveTo::create(0.3f, target));
-            } else {
-                row->setPosition(target);
-            }
+            Point rest = row->getRestingPosition();
+            row->slideTo(Point{rest.x, rest.y - kRow}, duration);
         }
     }
     Size content = scrollView->getContentSize();
@@ -229,22 +231,13 @@ void GameDirector::updateMatchDirector(MatchDirector* md) {
     if (row == top) {
         return;
     }
-    Point topPlace = top->getPosition();
-    row->stopAllActions();
-    if (isForeground() && isShowing) {
-        row->runAction(MoveTo::create(0.3f, topPlace));
-    } else {
-        row->setPosition(topPlace);
-    }
+    row->slideTo(top->getRestingPosition(), canAnimate() ? 0.3f : 0);
+    // The rows above it move down even while a board covers the list.
+    const float aboveDuration = isForeground() ? 0.3f : 0;
     for (size_t i = static_cast<size_t>(position) + 1; i < matchDirectors->count(); ++i) {
         if (GamePreviewViewCell* above = entryAt(i)->getPreivewViewCell()) {
-            Point target{above->getPosition().x, above->getPosition().y - kRow};
-            above->stopAllActions();
-            if (isForeground()) {
-                above->runAction(MoveTo::create(0.3f, target));
-            } else {
-                above->setPosition(target);
-            }
+            Point rest = above->getRestingPosition();
+            above->slideTo(Point{rest.x, rest.y - kRow}, aboveDuration);
         }
     }
     matchDirectors->removeObject(md);

@@ -82,12 +82,18 @@ public:
 
 private:
     MatchDirector* entryAt(size_t position) const;
+    // List moves and scrolls are shown only to a player looking at the list.
+    bool canAnimate() const;
     void handleLoginReply(GameMessage* message);
     void handleCreateReply(GameMessage* message);
     void handleLeaveReply(GameMessage* message);
     void handleListReply(GameMessage* message);
     MatchDirector* makeEntry(GameMatch* match);
     bool isNewReport();
+    bool isNicknamePanelUp() const;
+    // The server has answered: the wait overlay goes, and rows react again
+    // unless the nickname panel still covers them.
+    void stopWaiting();
 
     RefPtr<Array> matchDirectors;
     // Held, not only pointed at: the entry may leave the list (a leave reply)

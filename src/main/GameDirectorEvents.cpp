@@ -3,11 +3,12 @@
 
 #include "main/GameDirector.h"
 
+#include "board/ShownSummaries.h"
 #include "engine/Director.h"
 #include "main/GamePreviewViewCell.h"
+#include "main/ListedMatch.h"
 #include "net/GameDataCenter.h"
 #include "net/Utilities.h"
-#include "ui/ProgressView.h"
 #include "ui/UFOView.h"
 
 MatchDirector* GameDirector::makeEntry(GameMatch* match) {
@@ -19,8 +20,7 @@ MatchDirector* GameDirector::makeEntry(GameMatch* match) {
 }
 
 void GameDirector::didRecvCloseNotificatin(Ref*) {
-    ProgressView::hiden();
-    setShowModeView(false);
+    stopWaiting();
     if (!reportConnectionError) {
         return;
     }
@@ -149,6 +149,14 @@ void GameDirector::handleListReply(GameMessage* message) {
     matchDirectors->removeAllObjects();
     auto* list = Utilities::asArray(message->getResponse());
     if (message->isOk() && list) {
+        std::vector<std::string> listed;
+        for (Ref* entry : *list) {
+            auto* match = dynamic_cast<GameMatch*>(entry);
+            if (match && match->getMatchID()) {
+                listed.push_back(match->getMatchID()->getText());
+            }
+        }
+        ShownSummaries::keepOnly(listed);
         for (Ref* entry : *list) {
             auto* match = dynamic_cast<GameMatch*>(entry);
             if (!match) {
@@ -164,13 +172,14 @@ void GameDirector::handleListReply(GameMessage* message) {
                 }
             }
             if (kept) {
-                kept->updateMatchDirector(match, false);
+                if (isListedMatchNews(kept->getGameMatch(), match)) {
+                    kept->updateMatchDirector(match, false);
+                }
                 insertMatchDirector(kept);
             } else {
                 insertMatchDirector(makeEntry(match));
             }
         }
     }
-    ProgressView::hiden();
-    setShowModeView(false);
+    stopWaiting();
 }

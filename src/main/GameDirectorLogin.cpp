@@ -33,8 +33,7 @@ void GameDirector::didRecvOpenNotification(Ref*) {
         }
         return;
     }
-    ProgressView::hiden();
-    setShowModeView(false);
+    stopWaiting();
 }
 
 void GameDirector::login() {
@@ -48,8 +47,24 @@ void GameDirector::login() {
     showNickNameInputView();
 }
 
+bool GameDirector::isNicknamePanelUp() const {
+    return getChildByTag(kNicknamePanelTag) != nullptr;
+}
+
+void GameDirector::stopWaiting() {
+    ProgressView::hiden();
+    setShowModeView(isNicknamePanelUp());
+}
+
 void GameDirector::showNickNameInputView() {
     setShowModeView(true);
+    // One panel at most: a "New Game" press may reach here with one up.
+    if (isNicknamePanelUp()) {
+        if (nickNameField) {
+            nickNameField->attachWithIME();
+        }
+        return;
+    }
     nickNameField = NicknamePanel::show(this, {kNicknamePanelTag, "Please Write Your Nickname!", "",
                                                [this] { submitUserName(this); }});
 }
@@ -70,8 +85,7 @@ void GameDirector::handleLoginReply(GameMessage* message) {
     GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
     UserDefault* store = UserDefault::getInstance();
     if (!message->isOk()) {
-        ProgressView::hiden();
-        setShowModeView(false);
+        stopWaiting();
         center->setCurrentUser(nullptr);
         store->setStringForKey(kLocalUserInfoKey, "");
         store->flush();

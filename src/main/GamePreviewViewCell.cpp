@@ -1,11 +1,14 @@
 #include "main/GamePreviewViewCell.h"
 
 #include "board/MatchDirector.h"
+#include "engine/MoveTo.h"
 #include "net/GameDataCenter.h"
 
 #include <string>
 
 namespace {
+
+constexpr int kSlideTag = 0x534c;
 
 Label* rowLabel(const char* text, const char* font, float size, Size box, Point at,
                 Color3B colour) {
@@ -65,6 +68,22 @@ void GamePreviewViewCell::onEnter() {
         updateView(true);
         neverFlush = false;
     }
+}
+
+void GamePreviewViewCell::slideTo(Point place, float duration) {
+    stopActionByTag(kSlideTag);
+    if (duration <= 0) {
+        setPosition(place);
+        return;
+    }
+    slideTarget = place;
+    Action* slide = MoveTo::create(duration, place);
+    slide->setTag(kSlideTag);
+    runAction(slide);
+}
+
+Point GamePreviewViewCell::getRestingPosition() const {
+    return getActionByTag(kSlideTag) ? slideTarget : getPosition();
 }
 
 void GamePreviewViewCell::setUpWithMatchDirector(MatchDirector* md) {

@@ -27,6 +27,12 @@ public:
     MatchDirector* getMatchDirector() const { return matchDirector; }
     void setMatchDirector(MatchDirector* value) { matchDirector = value; }
 
+    // Goes to `place` in `duration` seconds (at once for 0), taking over
+    // from any slide still on its way.
+    void slideTo(Point place, float duration);
+    // Where the row comes to rest: the end of its slide, or where it is.
+    Point getRestingPosition() const;
+
     Label* getStatusLabel() const { return statusLabel; }
     Sprite* getTurnSprite() const { return turnSprite; }
     Label* getOpponentLabel() const { return opponentLabel; }
@@ -44,4 +50,5 @@ private:
     RefPtr<Label> dashLabel;
     bool neverFlush = false;
     MatchDirector* matchDirector = nullptr;
+    Point slideTarget;
 };

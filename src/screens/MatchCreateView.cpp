@@ -105,7 +105,9 @@ void MatchCreateView::onEnter() {
 void MatchCreateView::onExit() {
     ColorLayer::onExit();
     setKeypadEnabled(false);
-    GameDataCenter::sharedGameDataCenter()->showAds(true);
+    // However the screen is left (back, or replaced by the new board, which
+    // shows its own strip), the list below has no ad strip.
+    GameDataCenter::sharedGameDataCenter()->showAds(false);
 }
 
 void MatchCreateView::keyBackClicked() {
@@ -189,6 +191,5 @@ void MatchCreateView::startSearchAnimation() {
 }
 
 void MatchCreateView::back(Ref*) {
-    GameDataCenter::sharedGameDataCenter()->showAds(false);
     Director::getInstance()->popSceneWithTransition(0.3f);
 }

@@ -77,6 +77,8 @@ void MoreView::onEnter() {
 void MoreView::onExit() {
     ColorLayer::onExit();
     setKeypadEnabled(false);
+    // The strip goes with the screen, by the back key as by the button.
+    GameDataCenter::sharedGameDataCenter()->showAds(false);
 }
 
 void MoreView::setTouchEnabled(bool enabled) {
@@ -148,7 +150,6 @@ void MoreView::backBtnPressed(Ref*) {
         return;
     }
     Director::getInstance()->popSceneWithTransition(0.3f);
-    GameDataCenter::sharedGameDataCenter()->showAds(false);
 }
 
 void MoreView::keyBackClicked() {

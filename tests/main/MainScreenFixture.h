@@ -113,9 +113,21 @@ protected:
         }
         return ids;
     }
-    std::vector<std::string> floatingTexts() const {
+    // The row showing match `id`, or null.
+    GamePreviewViewCell* rowFor(const std::string& id) const {
+        for (const auto& child : main->getScrollView()->getContainer()->getChildren()) {
+            auto* row = dynamic_cast<GamePreviewViewCell*>(child.get());
+            if (row && row->getMatchDirector() &&
+                row->getMatchDirector()->getGameMatch()->getMatchID()->isEqualToText(id)) {
+                return row;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<std::string> floatingTexts() const { return floatingTextsOn(main); }
+    static std::vector<std::string> floatingTextsOn(const Node* layer) {
         std::vector<std::string> texts;
-        for (const auto& child : main->getChildren()) {
+        for (const auto& child : layer->getChildren()) {
             auto* bubble = dynamic_cast<UFOView*>(child.get());
             if (bubble && bubble->isVisible()) {
                 texts.push_back(bubble->getLabel()->getString());
@@ -124,10 +136,41 @@ protected:
         return texts;
     }
     // A press on a list row, at a point of its row on the screen.
-    void pressRow(uint32_t index, double held = 0.1) {
+    void pressRow(uint32_t index, double held = 0.1) { tap(rowOnScreen(index), held); }
+    Point rowOnScreen(uint32_t index) const {
         Point inList{360, 240.0f * static_cast<float>(index) + 120};
-        Point onScreen = main->getScrollView()->getContainer()->convertToWorldSpace(inList);
-        tap(onScreen, held);
+        return main->getScrollView()->getContainer()->convertToWorldSpace(inList);
+    }
+    // A finger held on a row for `seconds`, moving a little every frame
+    // when `wiggle`, then lifted.
+    void holdRow(uint32_t index, double seconds, bool wiggle) {
+        Point at = rowOnScreen(index);
+        touches()->touchesBegan(1, at);
+        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            step(1.0 / 60);
+            if (wiggle) {
+                touches()->touchesMoved(1, Point{at.x + static_cast<float>(i % 3), at.y});
+            }
+        }
+        touches()->touchesEnded(1, at);
+        step(0);
+    }
+    // The socket drops and comes back; the server answers the sign-in and
+    // the list request with `matches`.
+    void reconnectWith(const std::string& matches) {
+        host.closeSocket();
+        host.openSocket();
+        reply("user_login", R"("status":"ok","msg":"","user":)" + boardtest::player("me", "Ann"));
+        reply("get_matches", R"("status":"ok","msg":"","matches":[)" + matches + "]");
+    }
+    // The alerts shown so far with this uid.
+    size_t alertsShown(const std::string& uid) const {
+        size_t count = 0;
+        for (const std::string& alert : host.textsOf("showAlertView")) {
+            count += alert.rfind(R"({"uuid":")" + uid + "\"", 0) == 0 ? 1 : 0;
+        }
+        return count;
     }
 
     std::unique_ptr<FreshDataCenter> fresh;

@@ -250,7 +250,7 @@ TEST_F(MatchCreateViewTest, PlayNowWhileDisconnectedKeepsSearchingAndIgnoresRece
 class MatchCreateViewBackTest : public MatchCreateViewTest,
                                 public testing::WithParamInterface<bool> {};
 
-TEST_P(MatchCreateViewBackTest, SlidesBackToTheMainScreenAndPutsTheAdsBack) {
+TEST_P(MatchCreateViewBackTest, SlidesBackToTheMainScreenWithoutTheAdStrip) {
     MatchCreateView* view = open();
     RefPtr<MatchCreateView> keep(view);
     if (GetParam()) {
@@ -260,7 +260,7 @@ TEST_P(MatchCreateViewBackTest, SlidesBackToTheMainScreenAndPutsTheAdsBack) {
     }
     EXPECT_TRUE(Director::getInstance()->isInTransition());
     EXPECT_FALSE(view->isRunning());
-    EXPECT_EQ(adStates(), (std::vector<std::string>{"false", "true"}));
+    EXPECT_EQ(adStates(), std::vector<std::string>{"false"});
     EXPECT_TRUE(backAtBottom());
     // The key is the screen's no more.
     EXPECT_FALSE(Director::getInstance()->getKeypadDispatcher()->keyBack());

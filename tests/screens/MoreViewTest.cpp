@@ -147,9 +147,8 @@ TEST_P(MoreViewHelpBackTest, FirstBackClosesTheHelpSecondLeaves) {
     pressBack(view);
     EXPECT_EQ(host.callsNamed("dismissHelpView").size(), 1u);
     EXPECT_TRUE(Director::getInstance()->isInTransition());
-    // Only the button takes the ads away; the key leaves them.
-    EXPECT_EQ(adStates(),
-              GetParam() ? std::vector<std::string>{} : std::vector<std::string>{"false"});
+    // The ad strip goes with the screen, by the key as by the button.
+    EXPECT_EQ(adStates(), std::vector<std::string>{"false"});
     EXPECT_TRUE(backAtBottom());
     EXPECT_FALSE(Director::getInstance()->getKeypadDispatcher()->keyBack());
 }
