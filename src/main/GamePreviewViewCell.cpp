@@ -1,7 +1,10 @@
 #include "main/GamePreviewViewCell.h"
 
 #include "board/MatchDirector.h"
+#include "engine/Director.h"
 #include "engine/MoveTo.h"
+#include "engine/TextMeasurer.h"
+#include "main/ShortenedText.h"
 #include "net/GameDataCenter.h"
 
 #include <string>
@@ -9,6 +12,24 @@
 namespace {
 
 constexpr int kSlideTag = 0x534c;
+// Between a score and the dash.
+constexpr float kScoreGap = 20;
+// Kept clear at the right edge of the row.
+constexpr float kRightMargin = 20;
+
+float textWidth(const Label* label) {
+    return Director::getInstance()->getTextMeasurer()->measureWidth(
+        label->getFontPath(), label->getFontSize(), label->getString());
+}
+
+// Left edge of a label's box: labels are placed by their centre.
+float leftOf(const Label* label) {
+    return label->getPosition().x - label->getDimensions().width / 2;
+}
+
+void placeLeftEdge(Label* label, float left) {
+    label->setPosition(Point{left + label->getDimensions().width / 2, label->getPosition().y});
+}
 
 Label* rowLabel(const char* text, const char* font, float size, Size box, Point at,
                 Color3B colour) {
@@ -55,7 +76,16 @@ bool GamePreviewViewCell::init() {
     addChild(dashLabel);
     oppScoreLabel = rowLabel("00", "", 34, Size{60, 80}, Point{340, 20}, Color3B{233, 59, 74});
     addChild(oppScoreLabel);
+    layOutScore();
     return true;
+}
+
+void GamePreviewViewCell::layOutScore() {
+    // The dash and the opponent's score follow the own score as it is
+    // wide, so two digits never run into the dash.
+    float dash = leftOf(ownScoreLabel) + textWidth(ownScoreLabel) + kScoreGap;
+    placeLeftEdge(dashLabel, dash);
+    placeLeftEdge(oppScoreLabel, dash + textWidth(dashLabel) + kScoreGap);
 }
 
 GamePreviewViewCell::~GamePreviewViewCell() = default;
@@ -123,8 +153,13 @@ void GamePreviewViewCell::updateView(bool force) {
     }
     GameUser* opponent = match->getOppUser();
     if (opponent && opponent->getUserName()) {
-        opponentLabel->setString(opponent->getUserName()->getText());
+        const float room =
+            Director::getInstance()->getVisibleSize().width - kRightMargin - leftOf(opponentLabel);
+        opponentLabel->setString(shortenedToWidth(opponent->getUserName()->getText(),
+                                                  opponentLabel->getFontPath(),
+                                                  opponentLabel->getFontSize(), room));
     }
     ownScoreLabel->setString(std::to_string(matchDirector->getOwnScore()));
     oppScoreLabel->setString(std::to_string(matchDirector->getOppScore()));
+    layOutScore();
 }

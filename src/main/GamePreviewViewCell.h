@@ -40,7 +40,11 @@ public:
     Label* getOppScoreLabel() const { return oppScoreLabel; }
     Layer* getPreviewLayer() const { return previewLayer; }
 
+    Label* getDashLabel() const { return dashLabel; }
+
 private:
+    void layOutScore();
+
     RefPtr<Layer> previewLayer;
     RefPtr<Label> statusLabel;
     RefPtr<Sprite> turnSprite;

@@ -1,5 +1,8 @@
 #include "MainScreenFixture.h"
 
+#include "engine/TextMeasurer.h"
+#include "engine/Utf8.h"
+
 namespace {
 
 // Records what the rows report.
@@ -101,6 +104,76 @@ TEST_F(ListCellTest, PreviewRowShowsTheMatch) {
     ASSERT_NE(fresh->getPreviewLayer(), nullptr);
     EXPECT_FLOAT_EQ(fresh->getPreviewLayer()->getPosition().x, 30);
     center->setIsInForground(true);
+}
+
+// A long nickname is shortened to stay inside the row, and the scores keep
+// clear of the dash whatever their width.
+TEST_F(ListCellTest, NameAndScoresStayInsideTheirPlaces) {
+    struct Case {
+        std::string name;
+        std::string opponent;
+        int own;
+        int opp;
+    };
+    const Case cases[] = {
+        {"short name, one digit each", "Bo", 1, 0},
+        {"long name, two digits each", "Montgomery-Smythe of the Long Name", 12, 10},
+        {"long name of two-byte letters, two digits first",
+         std::string(30, 'x') + "\xC3\xAB\xC3\xAB", 13, 2},
+        {"two-byte letters only",
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+         "\xC3\xA9\xC3\xA9\xC3\xA9",
+         0, 11},
+    };
+    signInWith("");
+    const TextMeasurer* measurer = Director::getInstance()->getTextMeasurer();
+    auto width = [measurer](const Label* label) {
+        return measurer->measureWidth(label->getFontPath(), label->getFontSize(),
+                                      label->getString());
+    };
+    auto left = [](const Label* label) {
+        return label->getPosition().x - label->getDimensions().width / 2;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string states = std::string(static_cast<size_t>(c.own), '1') +
+                             std::string(static_cast<size_t>(c.opp), '3');
+        states.resize(25, '0');
+        std::string players = boardtest::jsonArray(
+            {boardtest::player("me", "Ann"), boardtest::player("you", c.opponent)});
+        MatchDirector* md = MatchDirector::create();
+        md->setupWithGameMatch(GameMatch::matchWithMatchInfo(
+            JSONParser::parserData(
+                boardtest::matchText(boardtest::stats(states), "", true, players))
+                ->getDictionaryObject()));
+        GamePreviewViewCell* row = GamePreviewViewCell::create();
+        row->setUpWithMatchDirector(md);
+
+        Label* name = row->getOpponentLabel();
+        const std::string& shown = name->getString();
+        EXPECT_LE(left(name) + width(name), 720 - 20);
+        EXPECT_EQ(name->getLineCount(), 1u);
+        if (measurer->measureWidth(name->getFontPath(), name->getFontSize(), c.opponent) <= 400) {
+            EXPECT_EQ(shown, c.opponent);
+        } else {
+            ASSERT_GE(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+            EXPECT_EQ(c.opponent.rfind(shown.substr(0, shown.size() - 3), 0), 0u);
+            for (size_t at = 0; at < shown.size();) {
+                size_t length = utf8SequenceLength(shown, at);
+                ASSERT_GT(length, 0u) << "cut inside a letter at " << at;
+                at += length;
+            }
+        }
+
+        Label* own = row->getOwnScoreLabel();
+        Label* dash = row->getDashLabel();
+        Label* opp = row->getOppScoreLabel();
+        EXPECT_EQ(own->getString(), std::to_string(c.own));
+        EXPECT_FLOAT_EQ(left(own), 240);
+        EXPECT_GE(left(dash), left(own) + width(own) + 10);
+        EXPECT_GE(left(opp), left(dash) + width(dash) + 10);
+    }
 }
 
 } // namespace

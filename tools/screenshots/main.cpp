@@ -1,6 +1,7 @@
 // Draws the new match, settings and About screens off screen into PNGs, as
 // they look on a 720 x 1280 phone: a few recent opponents, the nickname
-// panel open over the settings.
+// panel open over the settings; and the match list in the middle of the
+// slide that brings a match the opponent has just moved in to the top.
 //
 //   screenshots RESOURCE_DIR OUT_DIR
 
@@ -8,16 +9,20 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
 #include "engine/sdl/SdlOffscreen.h"
+#include "main/GameDirector.h"
 #include "model/GameUser.h"
 #include "net/GameDataCenter.h"
+#include "net/GameDataCenterNotifications.h"
 #include "net/JSONParser.h"
 #include "screens/AboutView.h"
 #include "screens/MatchCreateView.h"
 #include "screens/MoreView.h"
+#include "ui/ProgressView.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +31,58 @@
 #include <vector>
 
 namespace {
+
+// A match of Wren (u0) against `opponent`: `mine` tiles Wren's, `theirs`
+// the opponent's, the opponent to play next.
+GameMatch* listedMatch(const std::string& id, const std::string& opponent, int mine, int theirs) {
+    std::string stats;
+    for (int i = 0; i < 25; ++i) {
+        stats += std::string(i ? "," : "") + (i < mine ? "1" : i < mine + theirs ? "3" : "0");
+    }
+    JSONObject* info = JSONParser::parserData(
+        R"({"match_id":")" + id +
+        R"(","players":[{"user_id":"u0","user_data":{"nickname":"Wren"}},)" + R"({"user_id":"o-)" +
+        id + R"(","user_data":{"nickname":")" + opponent +
+        R"("}}],"match_data":{"letters":"GLYPHMOORWORDSTILESANDFUN","letter_stats":[)" + stats +
+        R"(],"last_player":"u0"}})");
+    return GameMatch::matchWithMatchInfo(info ? info->getDictionaryObject() : nullptr);
+}
+
+// The main list with four matches; the bottom one has just had a move and
+// is a third of the way up to the top.
+Node* slidingList() {
+    GameDirector::loadLetterSheets();
+    auto* list = GameDirector::create();
+    ProgressView::hiden();
+    list->setShowModeView(false);
+    const struct {
+        const char* id;
+        const char* opponent;
+        int mine;
+        int theirs;
+    } matches[] = {
+        {"m1", "Montgomery-Smythe of the Long Name", 12, 9},
+        {"m2", "Tamsin", 4, 3},
+        {"m3", "Ilse", 10, 11},
+        {"m4", "Bram", 1, 0},
+    };
+    for (const auto& m : matches) {
+        MatchDirector* md = MatchDirector::create();
+        md->setupWithGameMatch(listedMatch(m.id, m.opponent, m.mine, m.theirs));
+        list->insertMatchDirector(md);
+    }
+    return list;
+}
+
+void pushMove(Node*) {
+    Director* director = Director::getInstance();
+    director->stepFrame(0.5); // the list has scrolled to its top
+    GameMatch* moved = listedMatch("m1", "Montgomery-Smythe of the Long Name", 12, 10);
+    moved->setLastPlayerID(String::create("o-m1"));
+    NotificationCenter::getInstance()->postNotification(
+        kGameDataCenterDidRecvServerUpdateMatchNotification, moved);
+    director->stepFrame(0.1);
+}
 
 struct Shot {
     const char* file;
@@ -85,6 +142,7 @@ int main(int argc, char** argv) {
         {"more_nickname.png", [] { return MoreView::create(); },
          [](Node* view) { static_cast<MoreView*>(view)->modifyUserNameBtnPress(view); }},
         {"about.png", [] { return AboutView::create(); }},
+        {"list-sliding.png", slidingList, pushMove},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
