@@ -15,7 +15,8 @@ namespace {
 
 using ListMomentsTest = MainScreenFixture;
 
-const std::string kResign =
+// "Remove" (or "Resign") in the long-press menu.
+const std::string kFirstOption =
     R"({"uuid":"match_option_view","pressed_button_index":1,"cancel_button_index":0})";
 
 // A match that is over: 13 tiles mine, 12 theirs.
@@ -41,18 +42,18 @@ TEST_F(ListMomentsTest, RowsSlideToTheirNewPlaces) {
     };
     const Case cases[] = {
         {"a move in the bottom match brings it to the top",
-         [this] { push("update_match", matchWithID("A", R"(,"last_player":"you")")); }, "A", 480,
-         960},
-        {"the rows above a match resigned from the list come down",
+         [this] { push("update_match", finishedMatch("A", "you")); }, "A", 480, 960},
+        {"the rows above a match removed from the list come down",
          [this] {
              holdRow(2, 1.1, false);
-             host.dismissAlert(kResign);
+             host.dismissAlert(kFirstOption);
          },
          "C", 960, 720},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        signInWith(matchWithID("A") + "," + matchWithID("B") + "," + matchWithID("C"));
+        // A is over (the player moved last, so no summary pops up).
+        signInWith(finishedMatch("A", "me") + "," + matchWithID("B") + "," + matchWithID("C"));
         GamePreviewViewCell* row = rowFor(c.row);
         ASSERT_NE(row, nullptr);
         ASSERT_FLOAT_EQ(row->getPosition().y, c.from);
