@@ -29,6 +29,7 @@ bool GameDataCenter::init() {
 
     pendingMessages = Array::create();
     currentUser = nullptr;
+    loadRetainedRequests();
     return true;
 }
 
@@ -41,4 +42,8 @@ GameDataCenter::~GameDataCenter() {
 
 bool GameDataCenter::checkIsSelf(const String* userID) const {
     return currentUser && stringsEqual(currentUser->getUserUUID(), userID);
+}
+
+GameUser* GameDataCenter::getLocalUser() const {
+    return currentUser ? currentUser.get() : getStoredUser();
 }

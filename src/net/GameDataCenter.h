@@ -43,6 +43,9 @@ public:
     virtual void setCurrentUser(GameUser* user) { currentUser = user; }
     // Whether `userID` is the signed-in player's id (false while nobody is).
     bool checkIsSelf(const String* userID) const;
+    // The player of this device: the signed-in one, or while the socket is
+    // down (which signs nobody in) the one stored by the last login.
+    GameUser* getLocalUser() const;
 
     WebSocketClient* getWebSocketClient() const { return webSocketClient; }
     // Requests awaiting a reply, in the order they were sent.
@@ -65,7 +68,10 @@ public:
     uint32_t listMatches();
     // Acknowledges a push; -1 (as unsigned) and nothing sent without an id.
     uint32_t notificationProcessed(Ref* pushID);
-    // Sends every retained request again, each with a fresh id.
+    // Sends every retained request again, each with a fresh id. Retained
+    // requests are also kept in the settings store until their reply comes,
+    // and a new start takes them up again: a turn made just before the game
+    // was closed still reaches the server.
     void restoreRequests();
 
     // Local store.
@@ -118,6 +124,10 @@ private:
     // the stored one while nobody is signed in (a turn finished just as the
     // socket closed must still go out).
     GameUser* requestUser(bool retained) const;
+    // The retained requests of an earlier run, from the settings store; they
+    // carry no id until restoreRequests sends them.
+    void loadRetainedRequests();
+    void storeRetainedRequests() const;
     // `id` is the message's "msg_id", read once by the caller.
     void completeRequest(Dictionary* message, int32_t id, Ref* result);
     void takePush(Dictionary* message, int32_t id, const std::string& type);

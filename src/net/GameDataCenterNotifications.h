@@ -21,3 +21,6 @@ inline constexpr const char* kGameDataCenterDidRecvServerLeaveMatchNotification 
 inline constexpr const char* kLocalUserInfoKey = "kLocalUserInfoKey";
 // The recent opponents: a JSON array of user dictionaries, newest first.
 inline constexpr const char* kLocalOppsInfoKey = "kLocalOppsInfoKey";
+// Requests kept for re-sending until their reply: a JSON array of the
+// messages as last sent.
+inline constexpr const char* kLocalRetainedRequestsKey = "kLocalRetainedRequestsKey";

@@ -90,6 +90,9 @@ void GameDataCenter::completeRequest(Dictionary* message, int32_t id, Ref* resul
         done->setResponseMessage(Utilities::asString(message->objectForKey("msg")));
         post(kGameDataCenterDidFinishRequestNotification, done);
         pendingMessages->removeObject(done);
+        if (done->getRetryType() == GameDataCenterMessageRetryTypeRestore) {
+            storeRetainedRequests();
+        }
         return;
     }
 }

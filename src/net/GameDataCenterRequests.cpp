@@ -57,15 +57,15 @@ uint32_t GameDataCenter::sendRequest(Dictionary* message, GameDataCenterMessageT
             record->setPostData(message);
         }
         pendingMessages->addObject(record);
+        if (retained) {
+            storeRetainedRequests();
+        }
     }
     return id;
 }
 
 GameUser* GameDataCenter::requestUser(bool retained) const {
-    if (currentUser) {
-        return currentUser;
-    }
-    return retained ? getStoredUser() : nullptr;
+    return retained ? getLocalUser() : currentUser.get();
 }
 
 uint32_t GameDataCenter::loginWithUserInfo(GameUser* user) {
@@ -184,4 +184,5 @@ void GameDataCenter::restoreRequests() {
             record->setMessageID(webSocketClient->sendDataWithDictionary(record->getPostData()));
         }
     }
+    storeRetainedRequests();
 }

@@ -66,3 +66,50 @@ GameUser* GameDataCenter::getStoredUser() const {
     GameUser* user = GameUser::userWithUserInfo(json->getDictionaryObject());
     return user && user->getUserUUID() ? user : nullptr;
 }
+
+void GameDataCenter::storeRetainedRequests() const {
+    Array* messages = Array::create();
+    for (Ref* entry : *pendingMessages) {
+        auto* record = static_cast<GameMessage*>(entry);
+        if (record->getRetryType() == GameDataCenterMessageRetryTypeRestore &&
+            record->getPostData()) {
+            messages->addObject(record->getPostData());
+        }
+    }
+    UserDefault* store = UserDefault::getInstance();
+    store->setStringForKey(kLocalRetainedRequestsKey,
+                           messages->empty() ? "" : JSONParser::textOfObject(messages));
+    store->flush();
+}
+
+void GameDataCenter::loadRetainedRequests() {
+    std::string text = UserDefault::getInstance()->getStringForKey(kLocalRetainedRequestsKey);
+    if (text.empty()) {
+        return;
+    }
+    JSONObject* json = JSONParser::parserData(text);
+    if (!json->isArrayJsonObject()) {
+        return;
+    }
+    for (Ref* entry : *json->getArrayObject()) {
+        Dictionary* message = Utilities::asDictionary(entry);
+        String* type = message ? Utilities::asString(message->objectForKey("type")) : nullptr;
+        if (!type) {
+            continue;
+        }
+        GameDataCenterMessageType kind =
+            type->isEqualToText("submit_match")  ? GameDataCenterMessageTypeSubmitMatch
+            : type->isEqualToText("leave_match") ? GameDataCenterMessageTypeLeaveMatch
+                                                 : GameDataCenterMessageTypeNone;
+        if (kind == GameDataCenterMessageTypeNone) {
+            continue;
+        }
+        // No id yet: the numbers of the earlier run are used again by this
+        // one, and a reply to another request must not complete this one.
+        GameMessage* record = GameMessage::create();
+        record->setMessageType(kind);
+        record->setRetryType(GameDataCenterMessageRetryTypeRestore);
+        record->setPostData(message);
+        pendingMessages->addObject(record);
+    }
+}

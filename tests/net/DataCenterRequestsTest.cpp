@@ -1,4 +1,5 @@
 #include "DataCenterFixture.h"
+#include "RestartedDataCenter.h"
 
 #include "net/WebSocketClient.h"
 
@@ -257,6 +258,66 @@ TEST_F(DataCenterRequestsTest, MissingHostMethodSkipsTheSendButKeepsTheId) {
     EXPECT_EQ(center->loginWithUserName(String::create("Ann")), before + 1);
     EXPECT_TRUE(host.getCalls().empty());
     EXPECT_EQ(center->getPendingMessages()->count(), 1u);
+}
+
+TEST_F(DataCenterRequestsTest, RetainedRequestsOutliveARestartUntilTheirReply) {
+    signIn();
+    host.openSocket();
+    GameMatch* played =
+        GameMatch::matchWithMatchInfo(JSONParser::parserData(match())->getDictionaryObject());
+    uint32_t submitID = center->submitMatch(played);
+    center->listMatches();
+    uint32_t leaveID = center->leavematch(played);
+    const std::string submitText = sent()[0];
+    const std::string leaveText = sent()[2];
+
+    // The game is closed before any reply: a new start has the two retained
+    // requests, without ids until they are sent again.
+    UserDefault::getInstance()->setFilePath(fresh->storePath.string());
+    RestartedDataCenter* restarted = RestartedDataCenter::create();
+    Array* records = restarted->getPendingMessages();
+    ASSERT_EQ(records->count(), 2u);
+    auto* first = static_cast<GameMessage*>(records->objectAtIndex(0));
+    auto* second = static_cast<GameMessage*>(records->objectAtIndex(1));
+    EXPECT_EQ(first->getMessageType(), GameDataCenterMessageTypeSubmitMatch);
+    EXPECT_EQ(second->getMessageType(), GameDataCenterMessageTypeLeaveMatch);
+    EXPECT_EQ(first->getMessageID(), 0u);
+    EXPECT_EQ(JSONParser::textOfObject(first->getPostData()), submitText);
+    EXPECT_EQ(JSONParser::textOfObject(second->getPostData()), leaveText);
+    // A reply to the earlier run's number is not theirs.
+    restarted->webSocketClientDidRecvData(JSONParser::parserData(
+        R"({"msg_id":)" + std::to_string(submitID) + R"(,"type":"submit_match","status":"ok"})"));
+    EXPECT_EQ(records->count(), 2u);
+
+    host.clearCalls();
+    restarted->restoreRequests();
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_GT(first->getMessageID(), leaveID);
+    EXPECT_EQ(sent()[0], JSONParser::textOfObject(first->getPostData()));
+    restarted->webSocketClientDidRecvData(
+        JSONParser::parserData(R"({"msg_id":)" + std::to_string(first->getMessageID()) +
+                               R"(,"type":"submit_match","status":"ok"})"));
+    ASSERT_EQ(records->count(), 1u);
+
+    // Only the leave is left for the start after.
+    UserDefault::getInstance()->setFilePath(fresh->storePath.string());
+    Array* left = RestartedDataCenter::create()->getPendingMessages();
+    ASSERT_EQ(left->count(), 1u);
+    EXPECT_EQ(static_cast<GameMessage*>(left->objectAtIndex(0))->getMessageType(),
+              GameDataCenterMessageTypeLeaveMatch);
+}
+
+TEST_F(DataCenterRequestsTest, UnreadableRetainedRequestsAreLeftOut) {
+    const std::string texts[] = {
+        "not json",
+        R"({"type":"submit_match"})",
+        R"([1,{"type":"get_matches","msg_id":4},{"msg_id":5}])",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        UserDefault::getInstance()->setStringForKey(kLocalRetainedRequestsKey, text);
+        EXPECT_EQ(RestartedDataCenter::create()->getPendingMessages()->count(), 0u);
+    }
 }
 
 } // namespace

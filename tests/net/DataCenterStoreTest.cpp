@@ -1,13 +1,7 @@
 #include "DataCenterFixture.h"
+#include "RestartedDataCenter.h"
 
 namespace {
-
-// A second data centre on the same store: the game started again.
-class RestartedDataCenter : public GameDataCenter {
-public:
-    static RestartedDataCenter* create() { return createAutoreleased<RestartedDataCenter>(); }
-    bool init() { return GameDataCenter::init(); }
-};
 
 using DataCenterStoreTest = DataCenterFixture;
 
