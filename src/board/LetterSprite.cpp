@@ -12,6 +12,7 @@
 namespace {
 
 const char* const kColours[] = {"gray", "sky", "blue", "orange", "red"};
+constexpr int kHighlightTag = 73;
 
 } // namespace
 
@@ -110,9 +111,18 @@ void LetterSprite::runHightLightAction() {
     setLetterSpriteHighlight(true);
     float first = k % 2 == 1 ? 1.2f : 0.8f;
     float second = k % 2 == 1 ? 0.8f : 1.2f;
-    runAction(Sequence::create(ScaleTo::create(0.3f, first), ScaleTo::create(0.3f, second),
-                               ScaleTo::create(0.4f, 1.0f),
-                               CallFunc::create([this] { stopRunHightLightAction(); })));
+    Action* wobble = Sequence::create(ScaleTo::create(0.3f, first), ScaleTo::create(0.3f, second),
+                                      ScaleTo::create(0.4f, 1.0f),
+                                      CallFunc::create([this] { stopRunHightLightAction(); }));
+    wobble->setTag(kHighlightTag);
+    runAction(wobble);
+}
+
+void LetterSprite::cancelHightLightAction() {
+    if (getActionByTag(kHighlightTag)) {
+        stopActionByTag(kHighlightTag);
+        stopRunHightLightAction();
+    }
 }
 
 void LetterSprite::stopRunHightLightAction() {

@@ -55,6 +55,9 @@ public:
     // A one-second wobble that ends at scale 1 with the normal picture.
     void runHightLightAction();
     void stopRunHightLightAction();
+    // Ends a wobble still running, at whatever scale it reached: for a tile
+    // taken by the finger, whose scale the word row sets next.
+    void cancelHightLightAction();
 
     // The frame name for a state, variant and letter ("sky_p_Q.png").
     static std::string frameNameFor(int state, bool pressed, const std::string& letter);

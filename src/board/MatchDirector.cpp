@@ -197,11 +197,23 @@ void MatchDirector::updateScoreViews() {
     }
 }
 
-void MatchDirector::onEnter() {
-    ColorLayer::onEnter();
+void MatchDirector::recountScores() {
     ownScore = getOwnScore();
     oppScore = getOppScore();
+    if (!isEating) {
+        ownScoreChange = 0;
+        oppScoreChange = 0;
+        for (Ref* item : *selectedLetterItems) {
+            countTileIn(static_cast<LetterSprite*>(item));
+        }
+    }
     updateScoreViews();
+}
+
+void MatchDirector::onEnter() {
+    ColorLayer::onEnter();
+    settleTiles();
+    recountScores();
     showMatchInfo();
     GameDataCenter::sharedGameDataCenter()->showAds(true);
     setTouchState(true);
@@ -210,6 +222,8 @@ void MatchDirector::onEnter() {
 }
 
 void MatchDirector::onExit() {
+    // A tile still held goes back as if the touch were cancelled.
+    onTouchCancelled(nullptr);
     ColorLayer::onExit();
     GameAlertCenter::sharedGameAlertCenter()->removeListenerWithDelegate(this);
     GameDataCenter::sharedGameDataCenter()->showAds(false);

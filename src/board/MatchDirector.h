@@ -145,7 +145,10 @@ private:
     static Array* otherSideStats(Array* stats);
     // The player's turn as the match records it: entry, last player, whose turn.
     bool recordTurn(const std::string& word, const std::vector<int>& indexes);
-    void storeTileStates();
+    // Whether the player of this device made the match. Asked of the stored
+    // player too, so a closed socket cannot turn the board to the other side.
+    bool localPlayerIsCreator() const;
+    void storeTileStates(const std::vector<int>& states);
     std::vector<int> tileStates() const;
     int indexOf(const LetterSprite* tile) const;
     // Score preview of one tile joining or leaving the word.
@@ -155,6 +158,17 @@ private:
     // Captures one tile of the word (board view).
     void eatTile(LetterSprite* tile);
     void showScorePanel();
+    // Takes in the last change that came while the word was eaten.
+    void takeDeferredMatch();
+    // Scores from the tiles, with the preview of the word in the row.
+    void recountScores();
+    // The word's tiles back on the board, its preview gone.
+    void clearWord();
+    // Tiles left off their place while the board was away (their moves end
+    // with the stage) go back to it, and the word to its row.
+    void settleTiles();
+    // Where the arrow rests for the turn shown.
+    float arrowX() const;
     void showTurnDisplay();
     void highlightTiles(Array* indexes);
     // Each dismissal report once, however many listeners deliver it.
@@ -186,4 +200,7 @@ private:
     int playerType = 0;
     uint32_t submitMessageID = 0;
     uint64_t lastReportHandled = 0;
+    // The latest change pushed while the word is eaten; taken in at the end.
+    RefPtr<GameMatch> deferredMatch;
+    bool deferredJoined = false;
 };

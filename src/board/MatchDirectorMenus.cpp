@@ -253,13 +253,14 @@ void MatchDirector::backBtnPressed(Ref*) {
         goBack();
         return;
     }
-    ownScore = getOwnScore();
-    oppScore = getOppScore();
-    ownScoreChange = 0;
-    oppScoreChange = 0;
-    updateScoreViews();
+    clearWord();
+}
+
+void MatchDirector::clearWord() {
     showInputedWithAnimate(false);
     setAllLetterItemNormal();
+    recountScores();
+    reLayoutSelectedLetterItems();
 }
 
 void MatchDirector::keyBackClicked() {
@@ -272,5 +273,7 @@ void MatchDirector::keyBackClicked() {
                             Point{visible.width / 2, visible.height / 2}, 15);
         return;
     }
+    // Leaving drops the word, as the back button would before leaving.
+    clearWord();
     goBack();
 }

@@ -76,22 +76,36 @@ int MatchDirector::getOppScore() const {
     return rules::countScore(tileStates()).opp;
 }
 
+namespace {
+
+String* localPlayerID() {
+    GameUser* self = GameDataCenter::sharedGameDataCenter()->getLocalUser();
+    return self ? self->getUserUUID() : nullptr;
+}
+
+bool isFirstPlayer(const GameMatch* match, const String* id) {
+    Array* players = match->getPlayers();
+    auto* first =
+        players && !players->empty() ? dynamic_cast<GameUser*>(players->objectAtIndex(0)) : nullptr;
+    return first && id && stringsEqual(first->getUserUUID(), id);
+}
+
+} // namespace
+
 int MatchDirector::getPlayerType() const {
     if (!gameMatch) {
         return 0;
     }
-    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    String* self = localPlayerID();
     if (String* last = gameMatch->getLastPlayerID()) {
-        return center->checkIsSelf(last) ? 1 : 0;
+        return self && stringsEqual(last, self) ? 1 : 0;
     }
-    Array* players = gameMatch->getPlayers();
-    if (!players || players->empty()) {
-        return 1;
-    }
-    auto* first = dynamic_cast<GameUser*>(players->objectAtIndex(0));
-    GameUser* self = center->getCurrentUser();
-    bool mine = first && self && stringsEqual(first->getUserUUID(), self->getUserUUID());
-    return mine ? 0 : 1;
+    return isFirstPlayer(gameMatch, self) ? 0 : 1;
+}
+
+bool MatchDirector::localPlayerIsCreator() const {
+    Array* players = gameMatch ? gameMatch->getPlayers() : nullptr;
+    return !players || players->empty() || isFirstPlayer(gameMatch, localPlayerID());
 }
 
 Array* MatchDirector::otherSideStats(Array* stats) {
@@ -149,12 +163,12 @@ int MatchDirector::indexOf(const LetterSprite* tile) const {
     return tile->getTag() - 1000;
 }
 
-void MatchDirector::storeTileStates() {
-    gameMatch->setLetterStats(integersOf(tileStates()));
+void MatchDirector::storeTileStates(const std::vector<int>& states) {
+    gameMatch->setLetterStats(integersOf(states));
 }
 
 bool MatchDirector::recordTurn(const std::string& word, const std::vector<int>& indexes) {
-    GameUser* self = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
+    GameUser* self = GameDataCenter::sharedGameDataCenter()->getLocalUser();
     if (!gameMatch || !self || !self->getUserUUID()) {
         return false;
     }

@@ -62,6 +62,7 @@ bool MatchDirector::onTouchBegan(Touch* touch) {
     for (int i = static_cast<int>(letterItems->count()) - 1; i >= 0; --i) {
         LetterSprite* tile = getLetterItem(static_cast<size_t>(i));
         if (tile->getBoundingBox().containsPoint(p)) {
+            tile->cancelHightLightAction();
             tile->setLetterSpriteHighlight(true);
             touchedLetterItem = tile;
             reorderChild(tile, 1);
@@ -114,6 +115,7 @@ void MatchDirector::removeFromWord(LetterSprite* tile) {
     }
     playPick();
     setLetterItemNormal(indexOf(tile));
+    updateScoreViews();
     reLayoutSelectedLetterItems();
 }
 
@@ -246,10 +248,10 @@ void MatchDirector::showInputedWithAnimate(bool show) {
             scaleNode(score, 1.3f, 1.3f, 0.3f);
             score->setEnabled(true);
         }
-        moveNode(
-            arrowSprite,
-            Point{arrowSprite->getPosition().x, h - oppScoreButton->getContentSize().height - 50},
-            0.3f);
+        // The arrow may still be on its way to the turn's side: its target
+        // is that side, not where it is now.
+        moveNode(arrowSprite, Point{arrowX(), h - oppScoreButton->getContentSize().height - 50},
+                 0.3f);
         setButtonPicture(backButton, "clear_btn.png");
     } else {
         for (ControlButton* icon : {ownIconButton.get(), oppIconButton.get()}) {
@@ -260,7 +262,25 @@ void MatchDirector::showInputedWithAnimate(bool show) {
             scaleNode(score, 1.0f, 1.0f, 0.3f);
             score->setEnabled(false);
         }
-        moveNode(arrowSprite, Point{arrowSprite->getPosition().x, h - 210}, 0.3f);
+        moveNode(arrowSprite, Point{arrowX(), h - 210}, 0.3f);
         setButtonPicture(backButton, "back_btn.png");
+    }
+}
+
+void MatchDirector::settleTiles() {
+    if (isEating) {
+        return;
+    }
+    for (size_t i = 0; i < letterItems->count(); ++i) {
+        LetterSprite* tile = getLetterItem(i);
+        int index = static_cast<int>(i);
+        bool atRest = tile->getPosition() == boardPlaceOf(index) && tile->getScaleX() == 1.0f &&
+                      tile->getScaleY() == 1.0f;
+        if (!tile->getIsSelected() && !atRest) {
+            setLetterItemNormal(index);
+        }
+    }
+    if (!selectedLetterItems->empty()) {
+        reLayoutSelectedLetterItems();
     }
 }

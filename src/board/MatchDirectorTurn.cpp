@@ -93,6 +93,12 @@ MatchDirector::WordCheck MatchDirector::submitMatch(bool pass) {
     showInputedWithAnimate(false);
     setButtonPicture(submitButton, "option_list.png");
     if (!indexes.empty()) {
+        // The turn goes out as soon as it is recorded; the crossing is only
+        // its picture, and a game closed during it must not lose the turn.
+        std::vector<int> states = tileStates();
+        rules::applyWord(states, indexes);
+        storeTileStates(states);
+        updateMatch();
         setAllLetterItemNormalWithAnimation();
     } else {
         updateWithGameMatch(gameMatch, false);
@@ -160,7 +166,7 @@ void MatchDirector::update(float) {
             selectedLetterItems->removeObjectAtIndex(0);
         }
         checkAndSetOwnedLetterItem();
-        storeTileStates();
+        storeTileStates(tileStates());
         showScorePanel();
     }
 }
@@ -194,12 +200,49 @@ void MatchDirector::showScorePanel() {
 void MatchDirector::cleanChangedView() {
     setTouchState(true);
     removeChildByTag(kScorePanelTag, true);
-    updateWithGameMatch(gameMatch, false);
-    updateMatch();
     setIsEating(false);
-    if (gameMatch && gameMatch->checkIfMatchDone()) {
+    takeDeferredMatch();
+    // A later turn of the opponent taken in has opened the summary already.
+    if (gameMatch && gameMatch->checkIfMatchDone() && playerType != 0) {
         showGameManagerInputView();
     }
+}
+
+namespace {
+
+// Entries of both players: how many turns the record has seen.
+size_t turnsPlayed(const GameMatch* match) {
+    Dictionary* played = match->getPlayedWords();
+    size_t turns = 0;
+    if (played) {
+        for (const std::string& key : played->allKeys()) {
+            if (Array* entries = Utilities::asArray(played->objectForKey(key))) {
+                turns += entries->count();
+            }
+        }
+    }
+    return turns;
+}
+
+} // namespace
+
+void MatchDirector::takeDeferredMatch() {
+    RefPtr<GameMatch> pushed = deferredMatch;
+    bool joined = deferredJoined;
+    deferredMatch = nullptr;
+    deferredJoined = false;
+    if (pushed && pushed != gameMatch && gameMatch &&
+        turnsPlayed(pushed) > turnsPlayed(gameMatch)) {
+        // The opponent has already answered the turn just sent.
+        updateMatchDirector(pushed, joined);
+        return;
+    }
+    // Anything else was known before this turn (a join, a list asked for
+    // earlier): only who plays can be new.
+    if (pushed && pushed != gameMatch && gameMatch && pushed->getPlayers()) {
+        gameMatch->setPlayers(pushed->getPlayers());
+    }
+    updateWithGameMatch(gameMatch, false);
 }
 
 void MatchDirector::updateMatch() {
@@ -210,55 +253,55 @@ void MatchDirector::updateMatch() {
     // local view, and a request kept for re-sending must not change with it.
     JSONObject* copy = JSONParser::parserData(JSONParser::textOfObject(gameMatch->getMatchInfo()));
     GameMatch* sent = GameMatch::matchWithMatchInfo(copy->getDictionaryObject());
-    if (!gameMatch->checkThePlayerIsCreator() && sent->getLetterStats()) {
+    if (!localPlayerIsCreator() && sent->getLetterStats()) {
         sent->setLetterStats(otherSideStats(sent->getLetterStats()));
     }
     submitMessageID = GameDataCenter::sharedGameDataCenter()->submitMatch(sent);
 }
 
+float MatchDirector::arrowX() const {
+    return playerType != 0 ? visibleSize().width - 180 : 180;
+}
+
 void MatchDirector::showTurnDisplay() {
-    Size visible = visibleSize();
     if (playerType != 0) {
         arrowSprite->setDisplayFrameWithName("arrow_red.png");
         setButtonPicture(ownIconButton, "own_icon_1.png");
         setButtonPicture(oppIconButton, "opp_icon_0.png");
-        moveNode(arrowSprite, Point{visible.width - 180, visible.height - 210}, 0.3f);
     } else {
         arrowSprite->setDisplayFrameWithName("arrow_blue.png");
         setButtonPicture(ownIconButton, "own_icon_0.png");
         setButtonPicture(oppIconButton, "opp_icon_1.png");
-        moveNode(arrowSprite, Point{180, visible.height - 210}, 0.3f);
     }
+    moveNode(arrowSprite, Point{arrowX(), visibleSize().height - 210}, 0.3f);
 }
 
 void MatchDirector::updateWithGameMatch(GameMatch* match, bool convert) {
-    if (isEating && gameMatch && match && match != gameMatch) {
-        // A push in the middle of our own turn's animation (an opponent
-        // joining): it is our turn, so only the players can have changed.
-        // Taking its older tile states would undo the turn being animated
-        // and the server would refuse it.
-        if (match->getPlayers()) {
-            gameMatch->setPlayers(match->getPlayers());
-        }
-        match = gameMatch;
-        convert = false;
+    if (isEating) {
+        // Nothing may touch the tiles while the word is eaten: a protection
+        // pass in the middle of it would unprotect a tile further along the
+        // word before the creature gets there.
+        deferredMatch = match;
+        return;
     }
     setGameMatch(match);
     showInputedWithAnimate(false);
-    if (!isEating) {
-        setAllLetterItemNormal();
-        setButtonPicture(submitButton, "option_list.png");
+    setAllLetterItemNormal();
+    setButtonPicture(submitButton, "option_list.png");
+    if (touchedLetterItem) {
+        // The tile under the finger is no longer part of any word: let go,
+        // it counts as a tile taken from the board.
+        touchedLetterItem->setIsSelected(false);
     }
     if (!gameMatch) {
         return;
     }
-    if (convert && !gameMatch->checkThePlayerIsCreator()) {
+    if (convert && !localPlayerIsCreator()) {
         revertLetterSpriteStats();
     }
     playerType = getPlayerType();
     Array* stats = gameMatch->getLetterStats();
-    // While the word is eaten the tiles are ahead of the record.
-    if (!isEating && stats && stats->count() == letterItems->count()) {
+    if (stats && stats->count() == letterItems->count()) {
         for (size_t i = 0; i < stats->count(); ++i) {
             Integer* state = Utilities::asInteger(stats->objectAtIndex(i));
             getLetterItem(i)->updateLetterSpriteState(state ? state->getValue() : 0);
@@ -275,6 +318,12 @@ void MatchDirector::updateWithGameMatch(GameMatch* match, bool convert) {
 }
 
 void MatchDirector::updateMatchDirector(GameMatch* match, bool joined) {
+    if (isEating) {
+        // The score panel still needs the word's figures; all of it waits.
+        deferredMatch = match;
+        deferredJoined = deferredJoined || joined;
+        return;
+    }
     ownScoreChange = 0;
     oppScoreChange = 0;
     updateWithGameMatch(match, true);
@@ -300,7 +349,10 @@ void MatchDirector::highlightTiles(Array* indexes) {
     for (Ref* entry : *indexes) {
         Integer* index = Utilities::asInteger(entry);
         if (index && index->getValue() >= 0 && index->getValue() <= 24) {
-            if (LetterSprite* tile = getLetterItem(static_cast<size_t>(index->getValue()))) {
+            LetterSprite* tile = getLetterItem(static_cast<size_t>(index->getValue()));
+            // Only tiles resting on the board ripple: one in the word row
+            // or under the finger keeps the size the row gives it.
+            if (tile && !tile->getIsSelected() && tile != touchedLetterItem) {
                 tile->runHightLightAction();
             }
         }

@@ -7,11 +7,6 @@ using BoardMenusTest = BoardScreenFixture;
 
 const Point kOptions{660, 1230};
 
-std::string report(const char* uid, int pressed) {
-    return std::string(R"({"uuid":")") + uid + R"(","pressed_button_index":)" +
-           std::to_string(pressed) + R"(,"cancel_button_index":0})";
-}
-
 // The "content" texts of an alert description, in order.
 std::vector<std::string> contents(const std::string& alert) {
     std::vector<std::string> texts;

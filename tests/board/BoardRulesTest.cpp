@@ -1,5 +1,6 @@
 #include "BoardTestSupport.h"
 #include "FrameFixture.h"
+#include "FreshDataCenter.h"
 #include "MatchFixture.h"
 
 #include "board/MatchDirector.h"
@@ -9,17 +10,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
-// A signed-in "me", the tile pictures, and a tiny word list.
+// A signed-in "me" on a settings store of the test's own, the tile
+// pictures, and a tiny word list.
 class BoardRulesTest : public MatchFixture {
 protected:
     void SetUp() override {
+        store = std::make_unique<FreshDataCenter>("glyphmoor-rules");
         MatchFixture::SetUp();
         std::ofstream(frames.getFolder() + "/ca") << "cat\ncats\n";
         std::ofstream(frames.getFolder() + "/do") << "dog\n";
         std::ofstream(frames.getFolder() + "/at") << "at\n";
+    }
+    void TearDown() override {
+        MatchFixture::TearDown();
+        store.reset();
     }
 
     static std::string matchText(const std::string& statsJson, const std::string& extra = "",
@@ -46,6 +54,7 @@ protected:
         }
     }
 
+    std::unique_ptr<FreshDataCenter> store;
     FrameFixture frames{FrameFixture::tileFrameNames()};
     static constexpr const char* kNeutral = "0000000000000000000000000";
 };
@@ -216,11 +225,28 @@ TEST_F(BoardRulesTest, PassRecordsAnEmptyEntryAndKeepsTheTiles) {
     EXPECT_FALSE(board->getGameMatch()->checkIfMatchDone());
 }
 
-TEST_F(BoardRulesTest, TurnWithoutSignedInUserIsNotRecorded) {
-    MatchDirector* board = boardFor(matchText(stats(kNeutral)));
-    GameDataCenter::sharedGameDataCenter()->setCurrentUser(nullptr);
-    EXPECT_EQ(board->submitMatch(true), MatchDirector::WordCheck::NotSignedIn);
-    EXPECT_EQ(board->getGameMatch()->getPlayedWords(), nullptr);
+TEST_F(BoardRulesTest, TurnWhileNobodyIsSignedInIsTheStoredPlayersOrNobodys) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        MatchDirector::WordCheck result;
+        std::string played;
+    };
+    const Case cases[] = {
+        {"nobody stored", "", MatchDirector::WordCheck::NotSignedIn, "<none>"},
+        {"me stored (the link is down)", R"({"user_id":"me","user_data":{"nickname":"Ann"}})",
+         MatchDirector::WordCheck::Accepted, R"({"me":[{"word":"","index":[]}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefault::getInstance()->setStringForKey(kLocalUserInfoKey, c.stored);
+        MatchDirector* board = boardFor(matchText(stats(kNeutral)));
+        GameDataCenter::sharedGameDataCenter()->setCurrentUser(nullptr);
+        EXPECT_EQ(board->submitMatch(true), c.result);
+        Dictionary* played = board->getGameMatch()->getPlayedWords();
+        EXPECT_EQ(played ? textOf(played) : "<none>", c.played);
+        signIn("me");
+    }
 }
 
 TEST_F(BoardRulesTest, TilePictureFollowsStateAndHighlight) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardTestSupport.h"
+#include "FreshDataCenter.h"
 #include "ScreenFixture.h"
 
 #include "engine/Audio.h"
@@ -10,21 +11,25 @@
 #include "net/JSONParser.h"
 #include "ui/GameAlertCenter.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
-// A board on the stage above a stand-in main screen, "me" signed in and the
-// socket open, driven by touches at design coordinates and the test clock.
+// A board on the stage above a stand-in main screen, "me" signed in (and
+// stored, as a login leaves it) and the socket open, on a settings store of
+// the test's own, driven by touches at design coordinates and the test clock.
 class BoardScreenFixture : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        center = GameDataCenter::sharedGameDataCenter();
-        center->getPendingMessages()->removeAllObjects();
+        fresh = std::make_unique<FreshDataCenter>("glyphmoor-board");
+        center = fresh->get();
         GameUser* me = GameUser::create();
         me->setUserUUID(String::create("me"));
         me->setUserName(String::create("Ann"));
         center->setCurrentUser(me);
+        UserDefault::getInstance()->setStringForKey(kLocalUserInfoKey,
+                                                    JSONParser::textOfObject(me->userInfo()));
         center->getWebSocketClient()->setConnected(true);
         center->setIsInForground(true);
         GameAlertCenter::sharedGameAlertCenter()->getListeners()->removeAllObjects();
@@ -32,11 +37,9 @@ protected:
         runWith(mainScreen);
     }
     void TearDown() override {
-        center->setCurrentUser(nullptr);
-        center->getWebSocketClient()->setConnected(false);
-        center->getPendingMessages()->removeAllObjects();
         board = nullptr;
         ScreenFixture::TearDown();
+        fresh.reset();
     }
 
     static GameMatch* matchOf(const std::string& text) {
@@ -82,6 +85,7 @@ protected:
     std::vector<std::string> sent() const { return host.textsOf("sendMessage"); }
     std::vector<std::string> floatingTexts() const;
 
+    std::unique_ptr<FreshDataCenter> fresh;
     GameDataCenter* center = nullptr;
     Layer* mainScreen = nullptr;
     RefPtr<MatchDirector> board;

@@ -1,5 +1,7 @@
 #include "BoardScreenFixture.h"
 
+#include <functional>
+
 namespace {
 
 using namespace boardtest;
@@ -156,6 +158,151 @@ TEST_F(BoardSelectionTest, BackButtonClearsTheWordAndStays) {
     tap(Point{50, 1230});
     wait(0.5);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), mainScreen->getParent());
+}
+
+std::string ownTitle(MatchDirector* b) {
+    return b->getOwnScoreButton()->getTitleForState(ControlState::Normal);
+}
+
+SpriteFrame* frameNamed(const char* name) {
+    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+
+const std::string kTheirMove =
+    matchText(stats(kNeutral),
+              R"(,"played_words":{"you":[{"word":"EE","index":[22,23]}]},"last_player":"you")");
+
+TEST_F(BoardSelectionTest, ScoreTitlesFollowEveryWayATileLeavesTheWord) {
+    // Tiles 0 and 1 are in the word (own score 2) when `act` happens; then
+    // the title must read `title` and no tile may be left off its place.
+    struct Case {
+        std::string name;
+        std::function<void(MatchDirector*)> act;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"dropped on the board",
+         [this](MatchDirector*) {
+             drag(Point{216, kRowY}, Point{400, 400}, 0.3);
+         },
+         "1"},
+        {"touch cancelled",
+         [this](MatchDirector*) {
+             touches()->touchesBegan(1, Point{216, kRowY});
+             wait(0.3);
+             touches()->touchesCancelled(1);
+         },
+         "1"},
+        {"held through a push, let go on the board",
+         [this](MatchDirector* b) {
+             touches()->touchesBegan(1, Point{216, kRowY});
+             wait(0.3);
+             b->updateMatchDirector(matchOf(kTheirMove), false);
+             touches()->touchesMoved(1, Point{400, 400});
+             touches()->touchesEnded(1, Point{400, 400});
+         },
+         "0"},
+        {"held through a push, let go in the row",
+         [this](MatchDirector* b) {
+             touches()->touchesBegan(1, Point{216, kRowY});
+             wait(0.3);
+             b->updateMatchDirector(matchOf(kTheirMove), false);
+             touches()->touchesMoved(1, Point{300, kRowY});
+             touches()->touchesEnded(1, Point{300, kRowY});
+         },
+         "1"},
+        {"back key during a drag from the board",
+         [this](MatchDirector* b) {
+             touches()->touchesBegan(1, tileAt(7));
+             wait(0.3);
+             touches()->touchesMoved(1, Point{500, 600});
+             b->keyBackClicked();
+             wait(0.5);
+             Director::getInstance()->pushScene(b->getScene());
+         },
+         "0"},
+        {"off screen and back",
+         [](MatchDirector* b) {
+             Director::getInstance()->popScene();
+             Director::getInstance()->pushScene(b->getScene());
+         },
+         "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+        tapTile(0);
+        tapTile(1);
+        wait(0.4);
+        ASSERT_EQ(ownTitle(b), "2");
+        c.act(b);
+        wait(0.5);
+        EXPECT_EQ(ownTitle(b), c.title);
+        EXPECT_EQ(b->getOwnScoreShown(), std::stoi(c.title));
+        for (int tile = 2; tile < 25; ++tile) {
+            if (!b->getLetterItem(tile)->getIsSelected()) {
+                EXPECT_EQ(b->getLetterItem(tile)->getPosition(), tileAt(tile)) << tile;
+            }
+        }
+        Director::getInstance()->popScene();
+        step(0);
+    }
+}
+
+TEST_F(BoardSelectionTest, WordRowKeepsItsShapeAndTheButtonsTheirPictures) {
+    // My last word CAT lies in the row; tapping my score ripples only the
+    // tiles resting on the board, so the narrow row stays narrow.
+    MatchDirector* b = showBoard(
+        matchText(stats(kNeutral), R"(,"played_words":{"me":[{"word":"CAT","index":[0,1,2]}]})"));
+    for (int tile = 0; tile < 6; ++tile) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    tap(Point{180, 1280 - 25 - 10});
+    wait(1.5);
+    for (int tile = 0; tile < 6; ++tile) {
+        SCOPED_TRACE(tile);
+        EXPECT_NEAR(b->getLetterItem(tile)->getScaleX(), 120.0 / 144.0, 1e-5);
+    }
+
+    // Cleared with the cross, the top-right button offers the list again.
+    ASSERT_EQ(b->getSubmitButton()->getBackgroundSprite()->getSpriteFrame(),
+              frameNamed("submit_match_btn.png"));
+    tap(Point{50, 1230});
+    wait(0.4);
+    EXPECT_EQ(b->getSubmitButton()->getBackgroundSprite()->getSpriteFrame(),
+              frameNamed("option_list.png"));
+
+    // Left with the back key, the word does not wait in the row.
+    tapTile(0);
+    tapTile(1);
+    wait(0.4);
+    b->keyBackClicked();
+    wait(0.5);
+    Director::getInstance()->pushScene(b->getScene());
+    step(0);
+    EXPECT_TRUE(b->getSelectedLetterItems()->empty());
+    tapTile(3);
+    wait(0.4);
+    EXPECT_EQ(wordTiles(b), std::vector<int>{3});
+    EXPECT_EQ(ownTitle(b), "1");
+    EXPECT_EQ(b->getOwnScoreChange(), 1);
+}
+
+TEST_F(BoardSelectionTest, ArrowComesToRestAtItsTurnsPlace) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral), R"(,"last_player":"me")"));
+    ASSERT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
+    // The opponent moves; a tile is tapped while the arrow is on its way.
+    b->updateMatchDirector(matchOf(kTheirMove), false);
+    host.dismissAlert(report("update_match_info", 0));
+    wait(0.1);
+    tapTile(0);
+    wait(0.5);
+    EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 180);
+    tap(Point{72, kRowY}); // back out of the row
+    wait(0.5);
+    EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 180);
+    EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().y, 1280 - 210);
 }
 
 } // namespace

@@ -66,4 +66,10 @@ inline std::string statesOf(const MatchDirector* board) {
 
 inline constexpr const char* kNeutral = "0000000000000000000000000";
 
+// The host's report of an alert closed with button `pressed` (0 cancels).
+inline std::string report(const char* uid, int pressed) {
+    return std::string(R"({"uuid":")") + uid + R"(","pressed_button_index":)" +
+           std::to_string(pressed) + R"(,"cancel_button_index":0})";
+}
+
 } // namespace boardtest

@@ -1,4 +1,5 @@
 #include "BoardScreenFixture.h"
+#include "RestartedDataCenter.h"
 
 #include "engine/Label.h"
 
@@ -35,6 +36,15 @@ TEST_F(BoardTurnTest, WordIsEatenLeftToRightThenProtectedScoredAndSent) {
     ASSERT_TRUE(b->getIsEating());
     EXPECT_FALSE(b->getTouchEnabled());
     EXPECT_EQ(host.textsOf("tracEvent"), std::vector<std::string>{"played_words;CATS"});
+    // The turn goes out as it is recorded, with the tiles as they will end.
+    ASSERT_EQ(sent().size(), 1u);
+    std::string request = lastSubmit(sent());
+    ASSERT_FALSE(request.empty());
+    EXPECT_NE(request.find(R"("played_words":{"me":[{"word":"CATS","index":[0,1,2,3]}]})"),
+              std::string::npos);
+    EXPECT_NE(request.find(R"("letter_stats":[2,1,1,1,0,1,0,)"), std::string::npos) << request;
+    EXPECT_NE(request.find(R"("last_player":"me")"), std::string::npos);
+    EXPECT_EQ(b->getSubmitMessageID(), WebSocketClient::getLastMessageID());
 
     // The creature starts left of the screen and reaches C first.
     std::vector<int> eatenOrder;
@@ -51,7 +61,6 @@ TEST_F(BoardTurnTest, WordIsEatenLeftToRightThenProtectedScoredAndSent) {
     EXPECT_EQ(eatenOrder, (std::vector<int>{0, 1, 2, 3}));
     // Protection waits for the end of the crossing.
     EXPECT_EQ(stateOf(b, 0), LetterSpriteStateOwn);
-    EXPECT_TRUE(sent().empty());
 
     wait(1.5); // the creature leaves the screen
     EXPECT_EQ(stateOf(b, 0), LetterSpriteStateOwnProtected);
@@ -66,13 +75,9 @@ TEST_F(BoardTurnTest, WordIsEatenLeftToRightThenProtectedScoredAndSent) {
     EXPECT_EQ(b->getChildByTag(3000), nullptr);
     EXPECT_FALSE(b->getIsEating());
     EXPECT_TRUE(b->getTouchEnabled());
-    std::string request = lastSubmit(sent());
-    ASSERT_FALSE(request.empty());
-    EXPECT_NE(request.find(R"("played_words":{"me":[{"word":"CATS","index":[0,1,2,3]}]})"),
-              std::string::npos);
-    EXPECT_NE(request.find(R"("letter_stats":[2,1,1,1,0,1,0,)"), std::string::npos) << request;
-    EXPECT_NE(request.find(R"("last_player":"me")"), std::string::npos);
-    EXPECT_EQ(b->getSubmitMessageID(), WebSocketClient::getLastMessageID());
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(JSONParser::textOfObject(b->getGameMatch()->getLetterStats()).substr(0, 14),
+              "[2,1,1,1,0,1,0");
     // The arrow went to the opponent's side.
     EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
 }
@@ -203,7 +208,12 @@ TEST_F(BoardTurnTest, OpponentJoiningDuringTheAnimationKeepsTheTurnWhole) {
     std::string request = lastSubmit(sent());
     EXPECT_NE(request.find(R"("letter_stats":[1,1,1,0,)"), std::string::npos) << request;
     EXPECT_NE(request.find(R"("played_words":{"me":[{"word":"CAT")"), std::string::npos);
-    EXPECT_NE(request.find(R"({"user_id":"you")"), std::string::npos);
+    // The turn went out before the join; the board has taken the opponent in.
+    ASSERT_NE(b->getGameMatch()->getOppName(), nullptr);
+    EXPECT_EQ(b->getGameMatch()->getOppName()->getText(), "Bo");
+    EXPECT_EQ(b->getGameMatch()->getLastPlayerID()->getText(), "me");
+    EXPECT_EQ(JSONParser::textOfObject(b->getGameMatch()->getLetterStats()).substr(0, 8),
+              "[1,1,1,0");
 }
 
 TEST_F(BoardTurnTest, JoinPushIsAnnouncedOnlyOnStageAndOnMyTurn) {
@@ -249,6 +259,169 @@ TEST_F(BoardTurnTest, IconsTellTheLastMoves) {
     wait(3);
     waiting->showOppPlayedWordWithAnimate(nullptr);
     EXPECT_EQ(floatingTexts(), std::vector<std::string>{"wait for join"});
+}
+
+std::vector<std::string> submitsOf(const std::vector<std::string>& messages) {
+    std::vector<std::string> submits;
+    for (const std::string& text : messages) {
+        if (text.find(R"("type":"submit_match")") != std::string::npos) {
+            submits.push_back(text);
+        }
+    }
+    return submits;
+}
+
+TEST_F(BoardTurnTest, LinkDroppingAroundATurnKeepsTheLocalSide) {
+    // The close signs nobody in; who plays on this device must not change.
+    struct Case {
+        std::string name;
+        bool meFirst;
+        bool word; // CAT during whose crossing the link drops, or a pass made offline
+        std::string sentStats;
+    };
+    const Case cases[] = {
+        {"creator's word", true, true, R"("letter_stats":[1,1,1,0,1,0,)"},
+        {"creator's pass", true, false, R"("letter_stats":[0,0,0,0,1,0,)"},
+        {"second player's pass", false, false, R"("letter_stats":[0,0,0,0,1,0,)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Tile 4 is the creator's; it shows as mine for the creator.
+        MatchDirector* b =
+            showBoard(matchText(stats("0000100000000000000000000"),
+                                c.meFirst ? "" : R"(,"last_player":"you")", c.meFirst));
+        host.openSocket();
+        if (c.word) {
+            for (int tile : {0, 1, 2}) {
+                tapTile(tile);
+            }
+            wait(0.4);
+            tap(kSubmit);
+            wait(1.0);
+            ASSERT_TRUE(b->getIsEating());
+            host.closeSocket();
+        } else {
+            host.closeSocket();
+            tap(kSubmit);
+            host.dismissAlert(report("match_option_view", 3));
+        }
+        ASSERT_EQ(center->getCurrentUser(), nullptr);
+        wait(6);
+        EXPECT_EQ(b->getPlayerTypeShown(), 1);
+        EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
+        // Sent and, after the reopen, sent again in the stored view.
+        host.openSocket();
+        std::vector<std::string> submits = submitsOf(sent());
+        ASSERT_EQ(submits.size(), 2u);
+        for (const std::string& request : submits) {
+            EXPECT_NE(request.find(c.sentStats), std::string::npos) << request;
+            EXPECT_NE(request.find(R"("last_player":"me")"), std::string::npos) << request;
+        }
+        host.closeSocket();
+        Director::getInstance()->popScene();
+        step(0);
+        center->getPendingMessages()->removeAllObjects();
+        host.clearCalls();
+    }
+}
+
+TEST_F(BoardTurnTest, TurnOfAGameClosedDuringTheCrossingGoesOutAtTheNextStart) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    for (int tile : {0, 1, 2}) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    tap(kSubmit);
+    wait(1.0);
+    ASSERT_TRUE(b->getIsEating());
+
+    // The game is killed: nothing of this run's memory is left, and the
+    // crossing never ends.
+    center->getPendingMessages()->removeAllObjects();
+    host.clearCalls();
+    UserDefault::getInstance()->setFilePath(fresh->storePath.string());
+    RestartedDataCenter* restarted = RestartedDataCenter::create();
+    ASSERT_EQ(restarted->getPendingMessages()->count(), 1u);
+    EXPECT_TRUE(sent().empty());
+
+    host.openSocket();
+    std::vector<std::string> submits = submitsOf(sent());
+    ASSERT_EQ(submits.size(), 1u);
+    EXPECT_NE(submits[0].find(R"("played_words":{"me":[{"word":"CAT","index":[0,1,2]}]})"),
+              std::string::npos)
+        << submits[0];
+    EXPECT_NE(submits[0].find(R"("letter_stats":[1,1,1,0,)"), std::string::npos);
+    EXPECT_NE(submits[0].find(R"("user":{"user_id":"me")"), std::string::npos);
+
+    // Its reply ends its stay in the store.
+    auto* record = static_cast<GameMessage*>(restarted->getPendingMessages()->objectAtIndex(0));
+    host.receiveMessage(R"({"msg_id":)" + std::to_string(record->getMessageID()) +
+                        R"(,"type":"submit_match","status":"ok","msg":""})");
+    EXPECT_EQ(restarted->getPendingMessages()->count(), 0u);
+    UserDefault::getInstance()->setFilePath(fresh->storePath.string());
+    EXPECT_EQ(RestartedDataCenter::create()->getPendingMessages()->count(), 0u);
+}
+
+TEST_F(BoardTurnTest, PushesDuringTheCrossingWaitForItsEnd) {
+    // CAT on the opponent's tiles 0 and 2 around their protected tile 1
+    // (tile 6 closes it in). Winning C unprotects A, but only the pass after
+    // the crossing may say so: A stays theirs.
+    const std::string before = stats("3430003000000000000000000");
+    MatchDirector* b = showBoard(matchText(before));
+    ASSERT_EQ(statesOf(b).substr(0, 7), "3430003");
+    for (int tile : {0, 1, 2}) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    tap(kSubmit);
+    for (int frame = 0; frame < 300 && stateOf(b, 0) != LetterSpriteStateOwn; ++frame) {
+        step(1.0 / 60);
+    }
+    ASSERT_EQ(stateOf(b, 0), LetterSpriteStateOwn);
+    ASSERT_TRUE(b->getIsEating());
+    // The server's record from before the turn, as a list reply and a push
+    // would bring it, several times.
+    for (bool joined : {false, true, false}) {
+        b->updateMatchDirector(matchOf(matchText(before)), joined);
+        EXPECT_EQ(stateOf(b, 1), LetterSpriteStateOppProtected);
+        EXPECT_EQ(b->getSelectedLetterItems()->count(), 2u);
+        step(1.0 / 60);
+    }
+    wait(2.8); // the creature has left, the panel is up
+    Node* panel = b->getChildByTag(3000);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(static_cast<Label*>(panel->getChildren()[0].get())->getString(), "+2");
+    EXPECT_EQ(static_cast<Label*>(panel->getChildren()[1].get())->getString(), "-2");
+    wait(2);
+    ASSERT_FALSE(b->getIsEating());
+    EXPECT_EQ(statesOf(b).substr(0, 7), "1310003");
+    EXPECT_EQ(b->getPlayerTypeShown(), 1);
+    std::vector<std::string> submits = submitsOf(sent());
+    ASSERT_EQ(submits.size(), 1u);
+    EXPECT_NE(submits[0].find(R"("letter_stats":[1,3,1,0,0,0,3,)"), std::string::npos)
+        << submits[0];
+}
+
+TEST_F(BoardTurnTest, OpponentsAnswerDuringTheCrossingIsTakenInAtItsEnd) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    for (int tile : {0, 1, 2}) {
+        tapTile(tile);
+    }
+    wait(0.4);
+    tap(kSubmit);
+    wait(1.0);
+    ASSERT_TRUE(b->getIsEating());
+    b->updateMatchDirector(
+        matchOf(matchText(stats("1110000000000000000000333"),
+                          R"(,"played_words":{"me":[{"word":"CAT","index":[0,1,2]}],)"
+                          R"("you":[{"word":"EEE","index":[22,23,24]}]},"last_player":"you")")),
+        false);
+    EXPECT_EQ(stateOf(b, 24), LetterSpriteStateNone);
+    wait(5);
+    ASSERT_FALSE(b->getIsEating());
+    EXPECT_EQ(b->getPlayerTypeShown(), 0);
+    EXPECT_EQ(statesOf(b), "1110000000000000000000333");
+    EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 180);
 }
 
 } // namespace

@@ -160,6 +160,7 @@ void AutoPlayer::takeTurn(MatchDirector* board) {
         states.push_back(board->getLetterItem(static_cast<size_t>(i))->getLetterSpriteState());
     }
     std::vector<std::string> played = Utilities::textsOf(match->getOwnPlayedWords());
+    ownTurnsBefore = played.size();
     std::vector<std::string> theirs = Utilities::textsOf(match->getOppPlayedWords());
     played.insert(played.end(), theirs.begin(), theirs.end());
     std::vector<int> word = chooseWord(dictionary, letters, states, played);
@@ -249,7 +250,8 @@ void AutoPlayer::step() {
         return;
     }
     if (phase == Phase::Submitted) {
-        if (board->getPlayerType() == 1) {
+        Array* own = match->getOwnPlayedWords();
+        if (board->getPlayerType() == 1 || (own && own->count() > ownTurnsBefore)) {
             shot("my-turn");
             phase = Phase::Idle;
         }

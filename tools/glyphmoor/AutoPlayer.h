@@ -51,5 +51,8 @@ private:
     Phase phase = Phase::Idle;
     int shotNumber = 0;
     size_t reportedTurns = 0;
+    // Own entries of the match before the turn being made: the turn is in
+    // when there are more, even if the opponent has answered already.
+    size_t ownTurnsBefore = 0;
     int framesToWait = 0;
 };
