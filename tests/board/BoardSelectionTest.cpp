@@ -180,6 +180,16 @@ TEST_F(BoardSelectionTest, ScoreTitlesFollowEveryWayATileLeavesTheWord) {
         std::function<void(MatchDirector*)> act;
         std::string title;
     };
+    // Tile 1 is held from the row while the opponent's move comes in.
+    auto holdThroughPush = [this](Point letGo) {
+        return [this, letGo](MatchDirector* b) {
+            touches()->touchesBegan(1, Point{216, kRowY});
+            wait(0.3);
+            b->updateMatchDirector(matchOf(kTheirMove), false);
+            touches()->touchesMoved(1, letGo);
+            touches()->touchesEnded(1, letGo);
+        };
+    };
     const Case cases[] = {
         {"dropped on the board",
          [this](MatchDirector*) {
@@ -193,24 +203,8 @@ TEST_F(BoardSelectionTest, ScoreTitlesFollowEveryWayATileLeavesTheWord) {
              touches()->touchesCancelled(1);
          },
          "1"},
-        {"held through a push, let go on the board",
-         [this](MatchDirector* b) {
-             touches()->touchesBegan(1, Point{216, kRowY});
-             wait(0.3);
-             b->updateMatchDirector(matchOf(kTheirMove), false);
-             touches()->touchesMoved(1, Point{400, 400});
-             touches()->touchesEnded(1, Point{400, 400});
-         },
-         "0"},
-        {"held through a push, let go in the row",
-         [this](MatchDirector* b) {
-             touches()->touchesBegan(1, Point{216, kRowY});
-             wait(0.3);
-             b->updateMatchDirector(matchOf(kTheirMove), false);
-             touches()->touchesMoved(1, Point{300, kRowY});
-             touches()->touchesEnded(1, Point{300, kRowY});
-         },
-         "1"},
+        {"held through a push, let go on the board", holdThroughPush(Point{400, 400}), "0"},
+        {"held through a push, let go in the row", holdThroughPush(Point{300, kRowY}), "1"},
         {"back key during a drag from the board",
          [this](MatchDirector* b) {
              touches()->touchesBegan(1, tileAt(7));

@@ -6,9 +6,20 @@
 namespace {
 
 using namespace boardtest;
-using BoardTurnTest = BoardScreenFixture;
 
 const Point kSubmit{660, 1230};
+
+class BoardTurnTest : public BoardScreenFixture {
+protected:
+    // Spells CAT (tiles 0 to 2) and submits it: the crossing begins.
+    void submitCat() {
+        for (int tile : {0, 1, 2}) {
+            tapTile(tile);
+        }
+        wait(0.4);
+        tap(kSubmit);
+    }
+};
 
 int stateOf(MatchDirector* b, int tile) {
     return b->getLetterItem(tile)->getLetterSpriteState();
@@ -176,11 +187,7 @@ TEST_F(BoardTurnTest, PushDuringComposingReturnsTheWordToTheBoard) {
 
 TEST_F(BoardTurnTest, PushDuringTheAnimationLeavesTheWordRowAlone) {
     MatchDirector* b = showBoard(matchText(stats(kNeutral)));
-    for (int tile : {0, 1, 2}) {
-        tapTile(tile);
-    }
-    wait(0.4);
-    tap(kSubmit);
+    submitCat();
     step(1.0 / 60);
     size_t inRow = b->getSelectedLetterItems()->count();
     ASSERT_GT(inRow, 0u);
@@ -194,11 +201,7 @@ TEST_F(BoardTurnTest, PushDuringTheAnimationLeavesTheWordRowAlone) {
 TEST_F(BoardTurnTest, OpponentJoiningDuringTheAnimationKeepsTheTurnWhole) {
     // The creator plays first on a match nobody has joined yet.
     MatchDirector* b = showBoard(matchText(stats(kNeutral), "", true, onlyMe()));
-    for (int tile : {0, 1, 2}) {
-        tapTile(tile);
-    }
-    wait(0.4);
-    tap(kSubmit);
+    submitCat();
     wait(1.0); // C and A eaten, T not yet
     ASSERT_TRUE(b->getIsEating());
     // The join push carries the record as the server has it: no turn yet.
@@ -292,11 +295,7 @@ TEST_F(BoardTurnTest, LinkDroppingAroundATurnKeepsTheLocalSide) {
                                 c.meFirst ? "" : R"(,"last_player":"you")", c.meFirst));
         host.openSocket();
         if (c.word) {
-            for (int tile : {0, 1, 2}) {
-                tapTile(tile);
-            }
-            wait(0.4);
-            tap(kSubmit);
+            submitCat();
             wait(1.0);
             ASSERT_TRUE(b->getIsEating());
             host.closeSocket();
@@ -327,11 +326,7 @@ TEST_F(BoardTurnTest, LinkDroppingAroundATurnKeepsTheLocalSide) {
 
 TEST_F(BoardTurnTest, TurnOfAGameClosedDuringTheCrossingGoesOutAtTheNextStart) {
     MatchDirector* b = showBoard(matchText(stats(kNeutral)));
-    for (int tile : {0, 1, 2}) {
-        tapTile(tile);
-    }
-    wait(0.4);
-    tap(kSubmit);
+    submitCat();
     wait(1.0);
     ASSERT_TRUE(b->getIsEating());
 
@@ -369,11 +364,7 @@ TEST_F(BoardTurnTest, PushesDuringTheCrossingWaitForItsEnd) {
     const std::string before = stats("3430003000000000000000000");
     MatchDirector* b = showBoard(matchText(before));
     ASSERT_EQ(statesOf(b).substr(0, 7), "3430003");
-    for (int tile : {0, 1, 2}) {
-        tapTile(tile);
-    }
-    wait(0.4);
-    tap(kSubmit);
+    submitCat();
     for (int frame = 0; frame < 300 && stateOf(b, 0) != LetterSpriteStateOwn; ++frame) {
         step(1.0 / 60);
     }
@@ -404,11 +395,7 @@ TEST_F(BoardTurnTest, PushesDuringTheCrossingWaitForItsEnd) {
 
 TEST_F(BoardTurnTest, OpponentsAnswerDuringTheCrossingIsTakenInAtItsEnd) {
     MatchDirector* b = showBoard(matchText(stats(kNeutral)));
-    for (int tile : {0, 1, 2}) {
-        tapTile(tile);
-    }
-    wait(0.4);
-    tap(kSubmit);
+    submitCat();
     wait(1.0);
     ASSERT_TRUE(b->getIsEating());
     b->updateMatchDirector(
