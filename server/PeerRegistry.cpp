@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
-namespace {
+// Nothing here takes ownership of a peer while the mutex is held: a peer
+// whose last owner let go in the meantime would be destroyed under the lock,
+// and its destructor unbinds itself, which takes the same lock.
 
-void erasePeer(std::vector<std::weak_ptr<Peer>>& peers, const Peer* peer) {
+void PeerRegistry::erasePeer(std::vector<Entry>& peers, const Peer* peer) {
     peers.erase(std::remove_if(peers.begin(), peers.end(),
-                               [&](const std::weak_ptr<Peer>& p) {
-                                   auto locked = p.lock();
-                                   return !locked || locked.get() == peer;
+                               [&](const Entry& entry) {
+                                   return entry.peer == peer || entry.handle.expired();
                                }),
                 peers.end());
 }
-
-} // namespace
 
 void PeerRegistry::bind(const std::shared_ptr<Peer>& peer, const std::string& userId) {
     std::lock_guard lock(mutex);
@@ -31,9 +30,9 @@ void PeerRegistry::bind(const std::shared_ptr<Peer>& peer, const std::string& us
         }
     }
     userOf[peer.get()] = userId;
-    std::vector<std::weak_ptr<Peer>>& peers = byUser[userId];
+    std::vector<Entry>& peers = byUser[userId];
     erasePeer(peers, peer.get());
-    peers.push_back(peer);
+    peers.push_back(Entry{peer.get(), peer});
 }
 
 void PeerRegistry::unbind(const Peer* peer) {
@@ -53,6 +52,7 @@ void PeerRegistry::unbind(const Peer* peer) {
 }
 
 void PeerRegistry::sendToUser(const std::string& userId, std::shared_ptr<const std::string> text) {
+    // Declared before the lock, so the handles are let go after it.
     std::vector<std::shared_ptr<Peer>> targets;
     {
         std::lock_guard lock(mutex);
@@ -60,15 +60,26 @@ void PeerRegistry::sendToUser(const std::string& userId, std::shared_ptr<const s
         if (it == byUser.end()) {
             return;
         }
-        for (const std::weak_ptr<Peer>& weak : it->second) {
-            if (auto peer = weak.lock()) {
-                targets.push_back(std::move(peer));
-            }
+        targets.reserve(it->second.size());
+        for (const Entry& entry : it->second) {
+            targets.push_back(entry.handle.lock());
         }
     }
     for (const std::shared_ptr<Peer>& peer : targets) {
-        peer->deliver({text}, false);
+        if (peer) {
+            peer->deliver({text}, false);
+        }
     }
+}
+
+bool PeerRegistry::isBound(const std::string& userId) const {
+    std::lock_guard lock(mutex);
+    auto it = byUser.find(userId);
+    if (it == byUser.end()) {
+        return false;
+    }
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [](const Entry& entry) { return !entry.handle.expired(); });
 }
 
 size_t PeerRegistry::getBoundCount() const {

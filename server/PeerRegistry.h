@@ -19,10 +19,20 @@ public:
 
     void sendToUser(const std::string& userId, std::shared_ptr<const std::string> text);
 
+    // True while some connection is logged in as the user.
+    bool isBound(const std::string& userId) const;
+
     size_t getBoundCount() const;
 
 private:
+    struct Entry {
+        const Peer* peer; // compared, never followed
+        std::weak_ptr<Peer> handle;
+    };
+
+    static void erasePeer(std::vector<Entry>& peers, const Peer* peer);
+
     mutable std::mutex mutex;
-    std::unordered_map<std::string, std::vector<std::weak_ptr<Peer>>> byUser;
+    std::unordered_map<std::string, std::vector<Entry>> byUser;
     std::unordered_map<const Peer*, std::string> userOf;
 };

@@ -3,20 +3,16 @@
 // and the turns that were in flight, sent again, are applied exactly once.
 
 #include "ClientRequests.h"
+#include "ServerProcess.h"
 #include "TempDir.h"
 #include "TestSocket.h"
 #include "TestWords.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -24,57 +20,6 @@ namespace {
 using client::parse;
 using client::statesOf;
 using rapidjson::Document;
-
-class ServerProcess {
-public:
-    ServerProcess(const TempDir& dir, const std::string& logName) {
-        std::string log = dir.file(logName);
-        std::string db = dir.file("server.sqlite3");
-        std::string words = dir.file("words");
-        pid = fork();
-        if (pid == 0) {
-            int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, STDERR_FILENO);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            execl(GLYPHMOOR_SERVER_BINARY, GLYPHMOOR_SERVER_BINARY, "--listen", "127.0.0.1:0",
-                  "--db", db.c_str(), "--words", words.c_str(), "--threads", "2",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // The server says where it listens once it is ready.
-        const std::string listening = "listening on 127.0.0.1:";
-        for (int i = 0; i < 2000 && port == 0; ++i) {
-            std::ifstream file(log);
-            std::stringstream text;
-            text << file.rdbuf();
-            std::string content = text.str();
-            size_t at = content.find(listening);
-            if (at != std::string::npos) {
-                port = static_cast<uint16_t>(std::atoi(content.c_str() + at + listening.size()));
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
-    }
-
-    ~ServerProcess() { stop(SIGTERM); }
-
-    void stop(int signal) {
-        if (pid > 0) {
-            kill(pid, signal);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            pid = -1;
-        }
-    }
-
-    uint16_t getPort() const { return port; }
-
-private:
-    pid_t pid = -1;
-    uint16_t port = 0;
-};
 
 struct Pair {
     std::string keys[2];

@@ -98,8 +98,14 @@ std::unique_ptr<TestSocket> TestSocket::connect(uint16_t port, const std::string
             request.set(http::field::authorization, header);
         }
     }));
-    s.ws.handshake("127.0.0.1", "/", ec);
-    if (ec) {
+    // Bounded, so a server that stopped answering fails the test instead of
+    // hanging it.
+    bool done = false;
+    s.ws.async_handshake("127.0.0.1", "/", [&](beast::error_code error) {
+        ec = error;
+        done = true;
+    });
+    if (!s.runUntil(done, std::chrono::milliseconds(5000)) || ec) {
         return nullptr;
     }
     return socket;
