@@ -29,11 +29,14 @@ Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& se
         return Result::failure(store.getError());
     }
     server->store = std::move(*store);
-    server->handler = std::make_unique<MessageHandler>(*server->store, server->words);
+    PeerRegistry& registry = server->registry;
+    server->handler = std::make_unique<MessageHandler>(
+        *server->store, server->words, settings.quotas, settings.clock,
+        [&registry](const std::string& userId) { return registry.isBound(userId); });
     server->committer =
         std::make_unique<GroupCommitter>(*server->store, *server->handler, server->registry);
-    server->transport =
-        std::make_unique<WebSocketServer>(settings.transport, *server->committer, server->registry);
+    server->transport = std::make_unique<WebSocketServer>(settings.transport, *server->committer,
+                                                          server->registry, settings.clock);
     server->committer->start();
     Outcome listening = server->transport->start();
     if (!listening) {

@@ -56,8 +56,17 @@ HandlerResult refusal(const RequestContext& context, int64_t msgId, const std::s
 
 } // namespace
 
-MessageHandler::MessageHandler(Store& store, const WordList& words)
-    : store(store), referee(words) {}
+// Waiting matches looked at when pairing, for one whose creator is online.
+constexpr size_t kPairingCandidates = 32;
+
+MessageHandler::MessageHandler(Store& store, const WordList& words, const QuotaSettings& quotas,
+                               ServerClock clock, Presence isOnline)
+    : store(store), referee(words), quotas(quotas), clock(std::move(clock)),
+      isOnline(std::move(isOnline)) {}
+
+int64_t MessageHandler::getWaitingCutoff() const {
+    return clock() - static_cast<int64_t>(quotas.waitingMatchLifetime.count());
+}
 
 std::string MessageHandler::makeRefusal(std::string_view text, std::string_view msg) {
     return makeRefusal(*ParsedRequest::parse(text), msg);
@@ -230,21 +239,54 @@ HandlerResult MessageHandler::login(const RequestContext& context, const ParsedR
     HandlerResult result;
     result.replies.push_back(reply.finish());
     result.boundUser = sender.id;
-    // Whatever was not acknowledged before goes out again, after the reply.
+    // Whatever was not acknowledged before goes out again, after the reply;
+    // pushes made from now on go out as they happen.
+    std::vector<StoredPush> pending = store.pendingPushes(sender.id);
+    context.replay = PushReplay{sender.id, 0, pending.empty() ? 0 : pending.back().id, 0};
+    continueReplay(context, sender, result);
+    return result;
+}
+
+void MessageHandler::continueReplay(const RequestContext& context, const StoredUser& user,
+                                    HandlerResult& result) {
+    PushReplay& replay = context.replay;
+    if (replay.userId != user.id) {
+        return;
+    }
     // Several pushes often tell of one match: it is written once for them.
     std::unordered_map<std::string, std::string> written;
-    for (const StoredPush& push : store.pendingPushes(sender.id)) {
-        auto json = written.find(push.matchId);
-        if (json == written.end()) {
-            std::optional<StoredMatch> match = store.findMatch(push.matchId);
-            if (!match) {
-                continue;
-            }
-            json = written.emplace(push.matchId, matchJson(*match, &sender)).first;
+    size_t bytes = 0;
+    while (replay.sentThrough < replay.endsAt && replay.outstanding < quotas.replayWindow) {
+        std::vector<StoredPush> next = store.pendingPushes(
+            user.id, replay.sentThrough, quotas.replayWindow - replay.outstanding);
+        if (next.empty()) {
+            replay.sentThrough = replay.endsAt;
+            return;
         }
-        result.replies.push_back(pushText(push.id, push.kind, json->second));
+        for (const StoredPush& push : next) {
+            if (push.id > replay.endsAt) {
+                replay.sentThrough = replay.endsAt;
+                return;
+            }
+            auto json = written.find(push.matchId);
+            if (json == written.end()) {
+                std::optional<StoredMatch> match = store.findMatch(push.matchId);
+                if (!match) {
+                    replay.sentThrough = push.id;
+                    continue;
+                }
+                json = written.emplace(push.matchId, matchJson(*match, &user)).first;
+            }
+            std::string text = pushText(push.id, push.kind, json->second);
+            if (replay.outstanding > 0 && bytes + text.size() > quotas.maxReplyBytes) {
+                return;
+            }
+            bytes += text.size();
+            replay.sentThrough = push.id;
+            ++replay.outstanding;
+            result.replies.push_back(std::move(text));
+        }
     }
-    return result;
 }
 
 HandlerResult MessageHandler::changeProfile(const RequestContext& context,
@@ -274,15 +316,42 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context,
     if (!sender) {
         return refusal(context, request.getMsgId(), request.getType(), sender.getError());
     }
-    ReplyWriter reply(request.getMsgId(), request.getType(), true, "");
+    // The most recently changed matches that fit the reply bound, listed
+    // oldest change first as always.
+    std::vector<std::string> ids = store.listMatches(sender->id);
+    std::vector<std::string> listed;
+    size_t bytes = 0;
+    size_t budget = quotas.maxReplyBytes > 256 ? quotas.maxReplyBytes - 256 : 0;
+    bool cut = false;
+    int64_t cutoff = getWaitingCutoff();
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        std::optional<StoredMatch> match = store.findMatch(*id);
+        if (!match) {
+            continue;
+        }
+        if (match->automatic && match->getState() == MatchState::kWaiting &&
+            match->created < cutoff) {
+            // Nobody came: the match ends and leaves its creator's list.
+            match->leftBy = sender->id;
+            match->hidden[0] = true;
+            store.updateMatch(*match);
+            continue;
+        }
+        std::string json = matchJson(*match, &*sender);
+        if (bytes + json.size() + 1 > budget) {
+            cut = true;
+            break;
+        }
+        bytes += json.size() + 1;
+        listed.push_back(std::move(json));
+    }
+    ReplyWriter reply(request.getMsgId(), request.getType(), true,
+                      cut ? "Only the most recent matches are listed" : "");
     JsonWriter& writer = reply.getWriter();
     writer.Key("matches");
     writer.StartArray();
-    for (const std::string& id : store.listMatches(sender->id)) {
-        if (std::optional<StoredMatch> match = store.findMatch(id)) {
-            std::string json = matchJson(*match, &*sender);
-            writer.RawValue(json.data(), json.size(), rapidjson::kObjectType);
-        }
+    for (auto json = listed.rbegin(); json != listed.rend(); ++json) {
+        writer.RawValue(json->data(), json->size(), rapidjson::kObjectType);
     }
     writer.EndArray();
     HandlerResult result;
@@ -355,17 +424,20 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
     std::string json;
     const char* msg = "Match created";
     if (**method == "auto") {
-        if (std::optional<std::string> waitingId = store.findWaitingMatch(sender->id)) {
-            if (std::optional<StoredMatch> waiting = store.findMatch(*waitingId)) {
-                created = std::move(*waiting);
-                created.players.push_back(sender->id);
-                store.updateMatch(created);
-                json = matchJson(created, &*sender);
-                addPush(result, created.players[0], "join_match", created.id, json);
-                msg = "Joined a match";
-            }
+        if (std::string full = checkOpenQuota(*sender, nullptr); !full.empty()) {
+            return refusal(context, request.getMsgId(), request.getType(), full);
         }
-        if (created.id.empty()) {
+        if (std::optional<StoredMatch> waiting = pickWaitingMatch(*sender)) {
+            created = std::move(*waiting);
+            created.players.push_back(sender->id);
+            store.updateMatch(created);
+            json = matchJson(created, &*sender);
+            addPush(result, created.players[0], "join_match", created.id, json);
+            msg = "Joined a match";
+        } else if (store.findOwnWaitingMatch(sender->id, getWaitingCutoff())) {
+            return refusal(context, request.getMsgId(), request.getType(),
+                           "You already have a match waiting for an opponent");
+        } else {
             created.automatic = true;
             created.players = {sender->id};
         }
@@ -381,6 +453,9 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
         if (!store.findUser(opponents[0])) {
             return refusal(context, request.getMsgId(), request.getType(), "Unknown opponent");
         }
+        if (std::string full = checkOpenQuota(*sender, &opponents[0]); !full.empty()) {
+            return refusal(context, request.getMsgId(), request.getType(), full);
+        }
         created.players = {sender->id, opponents[0]};
     }
     if (created.id.empty()) {
@@ -391,6 +466,7 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
         }
         created.letters = **letters;
         created.states.fill(rules::kNeutral);
+        created.created = clock();
         store.insertMatch(created);
         json = matchJson(created, &*sender);
         if (created.players.size() > 1) {
@@ -403,6 +479,44 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
     reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
+}
+
+std::string MessageHandler::checkOpenQuota(const StoredUser& sender, const std::string* opponent) {
+    std::string limit = std::to_string(quotas.maxOpenMatches);
+    if (store.countOpenMatches(sender.id) >= quotas.maxOpenMatches) {
+        return "You already have " + limit +
+               " unfinished matches; finish or leave one before starting another";
+    }
+    if (!opponent) {
+        return {};
+    }
+    if (store.countOpenMatches(*opponent) >= quotas.maxOpenMatches) {
+        return "That player already has " + limit + " unfinished matches; try again later";
+    }
+    if (store.countWaitingInvitations(sender.id, *opponent) >= quotas.maxWaitingInvitations) {
+        return "That player has not answered your last " +
+               std::to_string(quotas.maxWaitingInvitations) +
+               " invitations yet; wait for them to play";
+    }
+    return {};
+}
+
+std::optional<StoredMatch> MessageHandler::pickWaitingMatch(const StoredUser& sender) {
+    std::optional<StoredMatch> oldest;
+    for (const std::string& id :
+         store.findWaitingMatches(sender.id, getWaitingCutoff(), kPairingCandidates)) {
+        std::optional<StoredMatch> match = store.findMatch(id);
+        if (!match) {
+            continue;
+        }
+        if (isOnline && isOnline(match->players[0])) {
+            return match;
+        }
+        if (!oldest) {
+            oldest = std::move(match);
+        }
+    }
+    return oldest;
 }
 
 HandlerResult MessageHandler::submitMatch(const RequestContext& context,
@@ -508,5 +622,11 @@ HandlerResult MessageHandler::pushResponse(const RequestContext& context,
     store.removePush(sender->id, id);
     HandlerResult result;
     result.replies.push_back(ReplyWriter(request.getMsgId(), request.getType(), true, "").finish());
+    PushReplay& replay = context.replay;
+    if (replay.userId == sender->id && id > 0 && id <= replay.sentThrough &&
+        replay.outstanding > 0) {
+        --replay.outstanding;
+    }
+    continueReplay(context, *sender, result);
     return result;
 }

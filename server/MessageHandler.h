@@ -7,17 +7,24 @@
 
 #include "HandlerResult.h"
 #include "ParsedRequest.h"
+#include "QuotaSettings.h"
 #include "RequestContext.h"
+#include "ServerClock.h"
 #include "Store.h"
 #include "TurnReferee.h"
 #include "WordList.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 class MessageHandler {
 public:
-    MessageHandler(Store& store, const WordList& words);
+    // Whether some connection is logged in as the user.
+    using Presence = std::function<bool(const std::string& userId)>;
+
+    MessageHandler(Store& store, const WordList& words, const QuotaSettings& quotas = {},
+                   ServerClock clock = readSystemClock, Presence isOnline = {});
 
     HandlerResult handle(const RequestContext& context, const ParsedRequest& request);
     HandlerResult handle(const RequestContext& context, std::string_view text);
@@ -46,7 +53,21 @@ private:
     std::string pushText(int64_t pushId, const std::string& kind, const std::string& match);
     void addPush(HandlerResult& result, const std::string& userId, const std::string& kind,
                  const std::string& matchId, const std::string& match);
+    // Sends the replay's next pushes, as many as its window and the reply
+    // bound allow.
+    void continueReplay(const RequestContext& context, const StoredUser& user,
+                        HandlerResult& result);
+    // Why `sender` may not open one more match against `opponent` (none for
+    // an automatic one); empty when they may.
+    std::string checkOpenQuota(const StoredUser& sender, const std::string* opponent);
+    // The waiting match an automatic create joins: one whose creator is
+    // online if there is one, else the oldest.
+    std::optional<StoredMatch> pickWaitingMatch(const StoredUser& sender);
+    int64_t getWaitingCutoff() const;
 
     Store& store;
     TurnReferee referee;
+    QuotaSettings quotas;
+    ServerClock clock;
+    Presence isOnline;
 };

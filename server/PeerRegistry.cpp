@@ -82,6 +82,11 @@ bool PeerRegistry::isBound(const std::string& userId) const {
                        [](const Entry& entry) { return !entry.handle.expired(); });
 }
 
+bool PeerRegistry::isBound(const Peer* peer) const {
+    std::lock_guard lock(mutex);
+    return userOf.count(peer) > 0;
+}
+
 size_t PeerRegistry::getBoundCount() const {
     std::lock_guard lock(mutex);
     return userOf.size();

@@ -21,6 +21,7 @@ public:
 
     // True while some connection is logged in as the user.
     bool isBound(const std::string& userId) const;
+    bool isBound(const Peer* peer) const;
 
     size_t getBoundCount() const;
 

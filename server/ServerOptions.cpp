@@ -23,6 +23,50 @@ int getUsableCpuCount() {
     return 1;
 }
 
+namespace {
+
+// The limits that take one positive whole number.
+struct PositiveOption {
+    std::string_view name;
+    uint64_t maximum;
+    void (*apply)(ServerSettings& settings, uint64_t value);
+};
+
+const PositiveOption kPositiveOptions[] = {
+    {"--max-per-address", 1000000,
+     [](ServerSettings& s, uint64_t v) { s.transport.maxConnectionsPerAddress = v; }},
+    {"--login-deadline", 86400,
+     [](ServerSettings& s, uint64_t v) {
+         s.transport.loginDeadline = std::chrono::seconds(static_cast<int64_t>(v));
+     }},
+    {"--busy-login-deadline", 86400,
+     [](ServerSettings& s, uint64_t v) {
+         s.transport.busyLoginDeadline = std::chrono::seconds(static_cast<int64_t>(v));
+     }},
+    {"--max-open-matches", 1000000,
+     [](ServerSettings& s, uint64_t v) { s.quotas.maxOpenMatches = v; }},
+    {"--max-invitations", 1000000,
+     [](ServerSettings& s, uint64_t v) { s.quotas.maxWaitingInvitations = v; }},
+    // The game client reads messages of up to 4 MiB.
+    {"--max-reply-bytes", 4 * 1024 * 1024,
+     [](ServerSettings& s, uint64_t v) { s.quotas.maxReplyBytes = v; }},
+    {"--waiting-match-hours", 24 * 365,
+     [](ServerSettings& s, uint64_t v) {
+         s.quotas.waitingMatchLifetime = std::chrono::hours(static_cast<int64_t>(v));
+     }},
+};
+
+const PositiveOption* findPositiveOption(std::string_view name) {
+    for (const PositiveOption& option : kPositiveOptions) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::string ServerOptions::getUsage() {
     return "usage: glyphmoor-server [options]\n"
            "  --listen HOST:PORT       address to serve (default 127.0.0.1:7341)\n"
@@ -36,6 +80,19 @@ std::string ServerOptions::getUsage() {
            "  --threads N              I/O threads (default: usable CPUs less one)\n"
            "  --max-connections N      open connections at most (default 25000)\n"
            "  --rate N                 messages per second per connection (default 50)\n"
+           "  --max-per-address N      open connections from one IP address (default 64)\n"
+           "  --login-deadline S       seconds a connection may stay without logging in\n"
+           "                           (default 600; 30 while the server is near its\n"
+           "                           maximum of connections, see --busy-login-deadline)\n"
+           "  --busy-login-deadline S  (default 30)\n"
+           "  --max-open-matches N     unfinished matches per player, invitations\n"
+           "                           received included (default 100)\n"
+           "  --max-invitations N      invitations from one player to another that the\n"
+           "                           other has not played in yet (default 3)\n"
+           "  --max-reply-bytes N      largest single reply; a match list keeps its most\n"
+           "                           recent matches (default 1048576)\n"
+           "  --waiting-match-hours N  an automatic match nobody joins ends after this\n"
+           "                           (default 24)\n"
            "  --help                   show this text\n";
 }
 
@@ -75,6 +132,13 @@ Expected<ServerOptions> ServerOptions::parse(int argc, const char* const* argv) 
                 settings.transport.maxConnections < 1) {
                 return Result::failure("--max-connections wants a positive number");
             }
+        } else if (const PositiveOption* option = findPositiveOption(arg)) {
+            uint64_t number = 0;
+            if (!parseWholeNumber(value, number) || number < 1 || number > option->maximum) {
+                return Result::failure(std::string(arg) + " wants a number from 1 to " +
+                                       std::to_string(option->maximum));
+            }
+            option->apply(settings, number);
         } else if (arg == "--rate") {
             unsigned rate = 0;
             if (!parseWholeNumber(value, rate) || rate < 1) {

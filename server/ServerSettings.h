@@ -2,6 +2,8 @@
 
 // Everything the server is started with.
 
+#include "QuotaSettings.h"
+#include "ServerClock.h"
 #include "TransportSettings.h"
 
 #include <string>
@@ -10,4 +12,6 @@ struct ServerSettings {
     std::string databasePath;
     std::string wordsDirectory;
     TransportSettings transport;
+    QuotaSettings quotas;
+    ServerClock clock = readSystemClock;
 };

@@ -70,9 +70,10 @@ int64_t now() {
 struct SqliteStore::Statements {
     SqliteStatement begin, commit, rollback, savepoint, release, rollbackTo;
     SqliteStatement findUser, insertUser, setNickname;
-    SqliteStatement findMatch, findTurns, findWaiting, listMatches;
+    SqliteStatement findMatch, findTurns, findWaiting, findOwnWaiting, listMatches;
+    SqliteStatement countOpen, countInvitations;
     SqliteStatement insertMatch, updateMatch, updateProgress, insertTurn;
-    SqliteStatement addPush, pendingPushes, removePush, removePushes;
+    SqliteStatement addPush, pendingPushes, pendingPushesAfter, removePush, removePushes;
 };
 
 Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path) {
@@ -161,12 +162,21 @@ Outcome SqliteStore::setUp(const std::string& path) {
                        "?4)"},
         {s.setNickname, "UPDATE users SET nickname = ?2 WHERE id = ?1"},
         {s.findMatch, "SELECT id, letters, states, player0, player1, automatic, left_by, hidden0, "
-                      "hidden1, changed FROM matches WHERE id = ?1"},
+                      "hidden1, changed, created FROM matches WHERE id = ?1"},
         {s.findTurns, "SELECT user_id, word, tiles, states FROM turns WHERE match_id = ?1 ORDER "
                       "BY seq"},
         {s.findWaiting, "SELECT id FROM matches WHERE player1 IS NULL AND automatic = 1 AND "
                         "left_by IS NULL AND player0 <> ?1 AND instr(states, '0') > 0 "
-                        "ORDER BY rowid LIMIT 1"},
+                        "AND created >= ?2 ORDER BY rowid LIMIT ?3"},
+        {s.findOwnWaiting, "SELECT id FROM matches WHERE player1 IS NULL AND automatic = 1 AND "
+                           "left_by IS NULL AND player0 = ?1 AND instr(states, '0') > 0 "
+                           "AND created >= ?2 ORDER BY rowid LIMIT 1"},
+        {s.countOpen, "SELECT (SELECT COUNT(*) FROM matches WHERE player0 = ?1 AND left_by IS "
+                      "NULL AND instr(states, '0') > 0) + (SELECT COUNT(*) FROM matches WHERE "
+                      "player1 = ?1 AND left_by IS NULL AND instr(states, '0') > 0)"},
+        {s.countInvitations, "SELECT COUNT(*) FROM matches WHERE player1 = ?2 AND player0 = ?1 "
+                             "AND automatic = 0 AND left_by IS NULL AND instr(states, '0') > 0 "
+                             "AND (SELECT COUNT(*) FROM turns WHERE match_id = matches.id) < 2"},
         {s.listMatches, "SELECT id FROM matches WHERE (player0 = ?1 AND hidden0 = 0) OR "
                         "(player1 = ?1 AND hidden1 = 0) ORDER BY changed"},
         {s.insertMatch, "INSERT INTO matches (id, letters, states, player0, player1, automatic, "
@@ -182,6 +192,8 @@ Outcome SqliteStore::setUp(const std::string& path) {
         {s.addPush, "INSERT INTO pushes (user_id, match_id, kind, created) VALUES (?1, ?2, ?3, "
                     "?4)"},
         {s.pendingPushes, "SELECT id, match_id, kind FROM pushes WHERE user_id = ?1 ORDER BY id"},
+        {s.pendingPushesAfter, "SELECT id, match_id, kind FROM pushes WHERE user_id = ?1 AND id > "
+                               "?2 ORDER BY id LIMIT ?3"},
         {s.removePush, "DELETE FROM pushes WHERE id = ?2 AND user_id = ?1"},
         {s.removePushes, "DELETE FROM pushes WHERE user_id = ?1 AND match_id = ?2"},
     };
@@ -338,6 +350,7 @@ std::optional<StoredMatch> SqliteStore::findMatch(const std::string& id) {
         match.leftBy = q.getText(6);
         match.hidden = {q.getInt(7) != 0, q.getInt(8) != 0};
         match.changed = q.getInt(9);
+        match.created = q.getInt(10);
         if (intact) {
             found = std::move(match);
         } else {
@@ -373,9 +386,27 @@ std::optional<StoredMatch> SqliteStore::findMatch(const std::string& id) {
     return found;
 }
 
-std::optional<std::string> SqliteStore::findWaitingMatch(const std::string& userId) {
+std::vector<std::string> SqliteStore::findWaitingMatches(const std::string& userId,
+                                                         int64_t createdSince, size_t limit) {
     SqliteStatement& q = statements->findWaiting;
     q.bind(1, userId);
+    q.bind(2, createdSince);
+    q.bind(3, static_cast<int64_t>(limit));
+    std::vector<std::string> ids;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        ids.push_back(q.getText(0));
+    }
+    check(rc, SQLITE_DONE);
+    q.reset();
+    return ids;
+}
+
+std::optional<std::string> SqliteStore::findOwnWaitingMatch(const std::string& userId,
+                                                            int64_t createdSince) {
+    SqliteStatement& q = statements->findOwnWaiting;
+    q.bind(1, userId);
+    q.bind(2, createdSince);
     std::optional<std::string> id;
     int rc = q.step();
     if (rc == SQLITE_ROW) {
@@ -385,6 +416,32 @@ std::optional<std::string> SqliteStore::findWaitingMatch(const std::string& user
     }
     q.reset();
     return id;
+}
+
+size_t SqliteStore::countOpenMatches(const std::string& userId) {
+    SqliteStatement& q = statements->countOpen;
+    q.bind(1, userId);
+    size_t count = 0;
+    int rc = q.step();
+    if (check(rc, SQLITE_ROW)) {
+        count = static_cast<size_t>(q.getInt(0));
+    }
+    q.reset();
+    return count;
+}
+
+size_t SqliteStore::countWaitingInvitations(const std::string& senderId,
+                                            const std::string& userId) {
+    SqliteStatement& q = statements->countInvitations;
+    q.bind(1, senderId);
+    q.bind(2, userId);
+    size_t count = 0;
+    int rc = q.step();
+    if (check(rc, SQLITE_ROW)) {
+        count = static_cast<size_t>(q.getInt(0));
+    }
+    q.reset();
+    return count;
 }
 
 std::vector<std::string> SqliteStore::listMatches(const std::string& userId) {
@@ -402,6 +459,9 @@ std::vector<std::string> SqliteStore::listMatches(const std::string& userId) {
 
 void SqliteStore::insertMatch(StoredMatch& match) {
     match.changed = ++lastChange;
+    if (match.created == 0) {
+        match.created = now();
+    }
     SqliteStatement& q = statements->insertMatch;
     q.bind(1, match.id);
     q.bind(2, match.letters);
@@ -421,7 +481,7 @@ void SqliteStore::insertMatch(StoredMatch& match) {
     q.bind(8, int64_t{match.hidden[0]});
     q.bind(9, int64_t{match.hidden[1]});
     q.bind(10, match.changed);
-    q.bind(11, now());
+    q.bind(11, match.created);
     if (check(q.step(), SQLITE_DONE)) {
         cache.putMatch(match);
     }
@@ -493,6 +553,22 @@ int64_t SqliteStore::addPush(const std::string& userId, const std::string& match
 std::vector<StoredPush> SqliteStore::pendingPushes(const std::string& userId) {
     SqliteStatement& q = statements->pendingPushes;
     q.bind(1, userId);
+    std::vector<StoredPush> pushes;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        pushes.push_back(StoredPush{q.getInt(0), userId, q.getText(1), q.getText(2)});
+    }
+    check(rc, SQLITE_DONE);
+    q.reset();
+    return pushes;
+}
+
+std::vector<StoredPush> SqliteStore::pendingPushes(const std::string& userId, int64_t afterId,
+                                                   size_t limit) {
+    SqliteStatement& q = statements->pendingPushesAfter;
+    q.bind(1, userId);
+    q.bind(2, afterId);
+    q.bind(3, static_cast<int64_t>(limit));
     std::vector<StoredPush> pushes;
     int rc;
     while ((rc = q.step()) == SQLITE_ROW) {

@@ -35,8 +35,13 @@ public:
     void setNickname(const std::string& id, const std::string& nickname) override;
 
     std::optional<StoredMatch> findMatch(const std::string& id) override;
-    std::optional<std::string> findWaitingMatch(const std::string& userId) override;
+    std::vector<std::string> findWaitingMatches(const std::string& userId, int64_t createdSince,
+                                                size_t limit) override;
     std::vector<std::string> listMatches(const std::string& userId) override;
+    size_t countOpenMatches(const std::string& userId) override;
+    size_t countWaitingInvitations(const std::string& senderId, const std::string& userId) override;
+    std::optional<std::string> findOwnWaitingMatch(const std::string& userId,
+                                                   int64_t createdSince) override;
     void insertMatch(StoredMatch& match) override;
     void updateMatch(StoredMatch& match) override;
     void appendTurn(StoredMatch& match) override;
@@ -44,6 +49,8 @@ public:
     int64_t addPush(const std::string& userId, const std::string& matchId,
                     const std::string& kind) override;
     std::vector<StoredPush> pendingPushes(const std::string& userId) override;
+    std::vector<StoredPush> pendingPushes(const std::string& userId, int64_t afterId,
+                                          size_t limit) override;
     void removePush(const std::string& userId, int64_t pushId) override;
     void removePushes(const std::string& userId, const std::string& matchId) override;
 

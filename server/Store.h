@@ -16,6 +16,7 @@
 #include "StoredPush.h"
 #include "StoredUser.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,10 +38,25 @@ public:
     virtual void setNickname(const std::string& id, const std::string& nickname) = 0;
 
     virtual std::optional<StoredMatch> findMatch(const std::string& id) = 0;
-    // The oldest waiting automatic match that `userId` did not create.
-    virtual std::optional<std::string> findWaitingMatch(const std::string& userId) = 0;
+    // Waiting automatic matches that `userId` did not create, made at
+    // `createdSince` or later, oldest first, at most `limit`.
+    virtual std::vector<std::string> findWaitingMatches(const std::string& userId,
+                                                        int64_t createdSince, size_t limit) = 0;
     // The user's matches they have not removed, oldest change first.
     virtual std::vector<std::string> listMatches(const std::string& userId) = 0;
+
+    // For the quotas. These read through listMatches and findMatch; a
+    // backend may answer them more directly.
+    // Matches of the user that are neither finished nor left, the ones they
+    // were invited to included.
+    virtual size_t countOpenMatches(const std::string& userId);
+    // Open matches `senderId` created naming `userId` in which `userId` has
+    // not played yet.
+    virtual size_t countWaitingInvitations(const std::string& senderId, const std::string& userId);
+    // The user's own automatic match still waiting for an opponent, made at
+    // `createdSince` or later.
+    virtual std::optional<std::string> findOwnWaitingMatch(const std::string& userId,
+                                                           int64_t createdSince);
     // Both write the match's own fields and give it the next change order.
     virtual void insertMatch(StoredMatch& match) = 0;
     virtual void updateMatch(StoredMatch& match) = 0;
@@ -51,6 +67,9 @@ public:
     virtual int64_t addPush(const std::string& userId, const std::string& matchId,
                             const std::string& kind) = 0;
     virtual std::vector<StoredPush> pendingPushes(const std::string& userId) = 0;
+    // Those with an id above `afterId`, oldest first, at most `limit`.
+    virtual std::vector<StoredPush> pendingPushes(const std::string& userId, int64_t afterId,
+                                                  size_t limit);
     virtual void removePush(const std::string& userId, int64_t pushId) = 0;
     virtual void removePushes(const std::string& userId, const std::string& matchId) = 0;
 };

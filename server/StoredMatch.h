@@ -36,6 +36,7 @@ struct StoredMatch {
     std::string leftBy;               // who left it first; empty while nobody has
     std::array<bool, 2> hidden{};     // removed from that player's list
     int64_t changed = 0;              // order of the last change among all matches
+    int64_t created = 0;              // seconds since 1970 by the server's clock
 
     MatchState getState() const {
         if (rules::isFinished(states)) {

@@ -14,6 +14,8 @@ struct TransportSettings {
     uint16_t port = 7341; // 0 picks a free port
     int threads = 1;
     size_t maxConnections = 25000;
+    // Open connections from one IP address.
+    size_t maxConnectionsPerAddress = 64;
     size_t maxMessageBytes = kMaxMessageBytes;
     double messagesPerSecond = 50;
     double messageBurst = 100;
@@ -25,4 +27,11 @@ struct TransportSettings {
     std::chrono::milliseconds handshakeTimeout{10000};
     // Silence after which the server pings, and then gives up on the peer.
     std::chrono::seconds idleTimeout{300};
+    // A connection that has not logged in by then is closed; answering
+    // pings does not count. Long enough for a first-run player to choose a
+    // nickname.
+    std::chrono::seconds loginDeadline{600};
+    // Used instead while the server is near its maximum of connections.
+    std::chrono::seconds busyLoginDeadline{30};
+    double busyShare = 0.9;
 };

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace beast = boost::beast;
@@ -68,16 +69,19 @@ std::string describe(const tcp::socket& socket) {
 class Connection;
 
 struct WebSocketServer::Impl {
-    Impl(const TransportSettings& settings, GroupCommitter& committer, PeerRegistry& registry)
-        : settings(settings), committer(committer), registry(registry),
+    Impl(const TransportSettings& settings, GroupCommitter& committer, PeerRegistry& registry,
+         ServerClock clock)
+        : settings(settings), committer(committer), registry(registry), clock(std::move(clock)),
           ioc(std::make_unique<net::io_context>()) {
         acceptor.emplace(*ioc);
         retryTimer.emplace(*ioc);
+        sweepTimer.emplace(*ioc);
     }
 
     // Handlers still queued hold connections, whose destructors use the
     // members below: destroy them while those still exist.
     ~Impl() {
+        sweepTimer.reset();
         retryTimer.reset();
         acceptor.reset();
         ioc.reset();
@@ -85,28 +89,40 @@ struct WebSocketServer::Impl {
 
     void acceptNext();
     void onAccept(error_code ec, tcp::socket socket);
+    void sweepLater();
+    // Handles on every connection, taken under the lock and let go after it.
+    std::vector<std::shared_ptr<Connection>> getOpenConnections();
 
-    void remember(Connection* connection) {
+    // How many connections the address now has, this one included.
+    size_t remember(Connection* connection, const std::string& address) {
         std::lock_guard lock(connectionsMutex);
         connections.insert(connection);
+        return ++perAddress[address];
     }
-    void forget(Connection* connection) {
+    void forget(Connection* connection, const std::string& address) {
         std::lock_guard lock(connectionsMutex);
         connections.erase(connection);
+        auto it = perAddress.find(address);
+        if (it != perAddress.end() && --it->second == 0) {
+            perAddress.erase(it);
+        }
     }
 
     TransportSettings settings;
     GroupCommitter& committer;
     PeerRegistry& registry;
+    ServerClock clock;
     std::atomic<size_t> connectionCount{0};
     std::atomic<bool> accepting{false};
     std::mutex connectionsMutex;
     std::unordered_set<Connection*> connections;
+    std::unordered_map<std::string, size_t> perAddress;
     uint16_t port = 0;
     std::unique_ptr<net::io_context> ioc;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> retryTimer;
+    std::optional<net::steady_timer> sweepTimer;
     std::vector<std::thread> threads;
 };
 
@@ -116,16 +132,18 @@ public:
         : server(server), ws(std::move(socket)),
           limiter(server.settings.messagesPerSecond, server.settings.messageBurst) {
         context.peerName = describe(beast::get_lowest_layer(ws));
-        // Replies are small and awaited: never hold them back for coalescing.
         error_code ignored;
+        address = beast::get_lowest_layer(ws).remote_endpoint(ignored).address().to_string();
+        // Replies are small and awaited: never hold them back for coalescing.
         beast::get_lowest_layer(ws).set_option(tcp::no_delay(true), ignored);
+        openedAt = server.clock();
         ++server.connectionCount;
-        server.remember(this);
+        connectionsOfAddress = server.remember(this, address);
     }
 
     ~Connection() override {
         server.registry.unbind(this);
-        server.forget(this);
+        server.forget(this, address);
         --server.connectionCount;
         if (open) {
             Log::line(context.peerName + " closed" +
@@ -138,6 +156,10 @@ public:
     void start() {
         if (server.connectionCount > server.settings.maxConnections) {
             refuse(http::status::service_unavailable, "the server is full");
+            return;
+        }
+        if (connectionsOfAddress > server.settings.maxConnectionsPerAddress) {
+            refuse(http::status::too_many_requests, "too many connections from this address");
             return;
         }
         timer.emplace(ws.get_executor());
@@ -172,6 +194,19 @@ public:
                           }
                       }
                   });
+    }
+
+    // Closes the connection if it has not logged in within `deadline`
+    // seconds of opening. From any thread.
+    void closeIfNoLoginBy(int64_t now, int64_t deadline) {
+        if (now - openedAt < deadline || server.registry.isBound(this)) {
+            return;
+        }
+        net::post(ws.get_executor(), [self = shared_from_this()] {
+            if (self->open) {
+                self->closeWith(websocket::close_code::policy_error, "no login in time");
+            }
+        });
     }
 
     // Called on shutdown, from any thread.
@@ -350,6 +385,9 @@ private:
     }
 
     WebSocketServer::Impl& server;
+    std::string address;
+    size_t connectionsOfAddress = 0;
+    int64_t openedAt = 0;
     websocket::stream<tcp::socket> ws;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::empty_body>> parser;
@@ -397,9 +435,46 @@ void WebSocketServer::Impl::onAccept(error_code ec, tcp::socket socket) {
     acceptNext();
 }
 
+namespace {
+
+void sweepLateLogins(WebSocketServer::Impl& s) {
+    const TransportSettings& settings = s.settings;
+    bool busy = static_cast<double>(s.connectionCount.load()) >=
+                settings.busyShare * static_cast<double>(settings.maxConnections);
+    auto deadline = busy ? settings.busyLoginDeadline : settings.loginDeadline;
+    int64_t now = s.clock();
+    for (const auto& connection : s.getOpenConnections()) {
+        connection->closeIfNoLoginBy(now, deadline.count());
+    }
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<Connection>> WebSocketServer::Impl::getOpenConnections() {
+    std::vector<std::shared_ptr<Connection>> open;
+    std::lock_guard lock(connectionsMutex);
+    open.reserve(connections.size());
+    for (Connection* connection : connections) {
+        if (auto alive = connection->weak_from_this().lock()) {
+            open.push_back(std::move(alive));
+        }
+    }
+    return open;
+}
+
+void WebSocketServer::Impl::sweepLater() {
+    sweepTimer->expires_after(std::chrono::seconds(1));
+    sweepTimer->async_wait([this](error_code ec) {
+        if (!ec && accepting) {
+            sweepLateLogins(*this);
+            sweepLater();
+        }
+    });
+}
+
 WebSocketServer::WebSocketServer(const TransportSettings& settings, GroupCommitter& committer,
-                                 PeerRegistry& registry)
-    : impl(std::make_unique<Impl>(settings, committer, registry)) {}
+                                 PeerRegistry& registry, ServerClock clock)
+    : impl(std::make_unique<Impl>(settings, committer, registry, std::move(clock))) {}
 
 WebSocketServer::~WebSocketServer() {
     stop();
@@ -430,7 +505,10 @@ Outcome WebSocketServer::start() {
     s.port = s.acceptor->local_endpoint().port();
     s.accepting = true;
     s.work.emplace(s.ioc->get_executor());
-    net::post(*s.ioc, [&s] { s.acceptNext(); });
+    net::post(*s.ioc, [&s] {
+        s.acceptNext();
+        s.sweepLater();
+    });
     int threads = std::max(1, s.settings.threads);
     for (int i = 0; i < threads; ++i) {
         s.threads.emplace_back([&s] { s.ioc->run(); });
@@ -455,6 +533,7 @@ void WebSocketServer::stopAccepting() {
         error_code ignored;
         s.acceptor->close(ignored);
         s.retryTimer->cancel();
+        s.sweepTimer->cancel();
         done.set_value();
     });
     done.get_future().wait();
@@ -466,15 +545,7 @@ void WebSocketServer::stop() {
     if (s.threads.empty()) {
         return;
     }
-    std::vector<std::shared_ptr<Connection>> open;
-    {
-        std::lock_guard lock(s.connectionsMutex);
-        for (Connection* connection : s.connections) {
-            if (auto alive = connection->weak_from_this().lock()) {
-                open.push_back(std::move(alive));
-            }
-        }
-    }
+    std::vector<std::shared_ptr<Connection>> open = s.getOpenConnections();
     for (const auto& connection : open) {
         connection->goAway();
     }
@@ -494,4 +565,8 @@ void WebSocketServer::stop() {
 
 size_t WebSocketServer::getConnectionCount() const {
     return impl->connectionCount;
+}
+
+void WebSocketServer::closeLateLogins() {
+    sweepLateLogins(*impl);
 }

@@ -7,6 +7,7 @@
 #include "Expected.h"
 #include "GroupCommitter.h"
 #include "PeerRegistry.h"
+#include "ServerClock.h"
 #include "TransportSettings.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 class WebSocketServer {
 public:
     WebSocketServer(const TransportSettings& settings, GroupCommitter& committer,
-                    PeerRegistry& registry);
+                    PeerRegistry& registry, ServerClock clock = readSystemClock);
     ~WebSocketServer();
 
     // Binds the address and starts the I/O threads.
@@ -28,6 +29,10 @@ public:
     void stop();
 
     size_t getConnectionCount() const;
+
+    // Closes the connections whose log-in deadline has passed by the clock.
+    // Runs every second by itself; tests that move their clock call it.
+    void closeLateLogins();
 
     // Shared with the connections, which live in the implementation file.
     struct Impl;

@@ -37,8 +37,9 @@ public:
     std::optional<StoredMatch> findMatch(const std::string& id) override {
         return inner->findMatch(id);
     }
-    std::optional<std::string> findWaitingMatch(const std::string& userId) override {
-        return inner->findWaitingMatch(userId);
+    std::vector<std::string> findWaitingMatches(const std::string& userId, int64_t createdSince,
+                                                size_t limit) override {
+        return inner->findWaitingMatches(userId, createdSince, limit);
     }
     std::vector<std::string> listMatches(const std::string& userId) override {
         return inner->listMatches(userId);

@@ -6,9 +6,11 @@
 
 const std::string HandlerHarness::kLetters = kTestBoard;
 
-HandlerHarness::HandlerHarness() : words(WordList::fromWords(kTestWords)) {
+HandlerHarness::HandlerHarness(MessageHandler::Presence isOnline)
+    : words(WordList::fromWords(kTestWords)) {
     store = std::move(*SqliteStore::open(":memory:"));
-    handler = std::make_unique<MessageHandler>(*store, words);
+    handler = std::make_unique<MessageHandler>(*store, words, QuotaSettings{}, readSystemClock,
+                                               std::move(isOnline));
 }
 
 HandlerResult HandlerHarness::send(const std::string& key, const std::string& text) {

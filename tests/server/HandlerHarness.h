@@ -16,7 +16,7 @@ class HandlerHarness {
 public:
     static const std::string kLetters;
 
-    HandlerHarness();
+    explicit HandlerHarness(MessageHandler::Presence isOnline = {});
 
     HandlerResult send(const std::string& key, const std::string& text);
     // The first reply of the request.

@@ -244,9 +244,12 @@ TEST_F(MessageHandlerTest, AutoMatchesPairTheOldestWaitingOne) {
     EXPECT_STREQ(waiting["match"]["state"].GetString(), "waiting");
     EXPECT_TRUE(first.pushes.empty());
 
-    // Ann's second request does not pair her with herself.
+    // Ann's second request neither pairs her with herself nor parks a
+    // second match.
     Document own = harness.ask(kKeyA, client::createAuto(12, ann, kLetters));
-    EXPECT_STRNE(own["match"]["match_id"].GetString(), waiting["match"]["match_id"].GetString());
+    EXPECT_STREQ(own["status"].GetString(), "error");
+    EXPECT_NE(std::string(own["msg"].GetString()).find("already have a match waiting"),
+              std::string::npos);
 
     HandlerResult joined =
         harness.send(kKeyB, client::createAuto(13, bob, "ZZZZZZZZZZZZZZZZZZZZZZZZZ"));
@@ -268,11 +271,49 @@ TEST_F(MessageHandlerTest, AutoMatchesPairTheOldestWaitingOne) {
     EXPECT_TRUE(push["push_id"].IsString());
     EXPECT_EQ(push["match"]["players"].Size(), 2u);
 
-    // The next one pairs with Ann's second match, then a new one waits.
-    Document next = harness.ask(kKeyC, client::createAuto(14, cid, kLetters));
-    EXPECT_EQ(next["match"]["match_id"], own["match"]["match_id"]);
-    Document fresh = harness.ask(kKeyC, client::createAuto(15, cid, kLetters));
+    // Paired, Ann may wait again; the next one pairs with her, then a new
+    // one waits.
+    Document again = harness.ask(kKeyA, client::createAuto(14, ann, kLetters));
+    expectOk(again);
+    Document next = harness.ask(kKeyC, client::createAuto(15, cid, kLetters));
+    EXPECT_EQ(next["match"]["match_id"], again["match"]["match_id"]);
+    Document fresh = harness.ask(kKeyC, client::createAuto(16, cid, kLetters));
     EXPECT_EQ(fresh["match"]["players"].Size(), 1u);
+}
+
+// Several matches wait only in a database from before one waiting match per
+// player; pairing then takes a creator who is online over an older one.
+TEST(MessageHandlerPairingTest, PrefersAWaitingMatchWhoseCreatorIsOnline) {
+    std::string online;
+    HandlerHarness harness([&](const std::string& userId) { return userId == online; });
+    std::string gone = harness.newUser(kKeyA, "Gone");
+    std::string here = harness.newUser(kKeyB, "Here");
+    std::string cy = harness.newUser(kKeyC, "Cy");
+    SqliteStore& store = harness.getStore();
+    store.beginBatch();
+    for (const char* id : {"gone-1", "gone-2", "here-1"}) {
+        StoredMatch match;
+        match.id = id;
+        match.letters = HandlerHarness::kLetters;
+        match.players = {id[0] == 'g' ? gone : here};
+        match.automatic = true;
+        store.insertMatch(match);
+    }
+    store.commitBatch();
+
+    struct Case {
+        std::string online;
+        const char* joined;
+    };
+    const Case cases[] = {{here, "here-1"}, {"", "gone-1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.joined);
+        online = c.online;
+        Document reply =
+            harness.ask(kKeyC, client::createAuto(harness.nextId(), cy, HandlerHarness::kLetters));
+        expectOk(reply);
+        EXPECT_STREQ(reply["match"]["match_id"].GetString(), c.joined);
+    }
 }
 
 TEST_F(MessageHandlerTest, InvitationMakesAMatchAndTellsTheOpponent) {

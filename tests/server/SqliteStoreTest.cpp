@@ -98,22 +98,30 @@ TEST_F(SqliteStoreTest, ListsVisibleMatchesOldestChangeFirst) {
     EXPECT_EQ(store->listMatches("u3"), (std::vector<std::string>{"d", "c"}));
 }
 
-TEST_F(SqliteStoreTest, WaitingMatchIsTheOldestOpenOneOfSomeoneElse) {
+TEST_F(SqliteStoreTest, WaitingMatchesAreTheOpenOnesOfSomeoneElseOldestFirst) {
+    using Ids = std::vector<std::string>;
     StoredMatch own = makeMatch("own", {"u1"}, true);
     StoredMatch invited = makeMatch("invited", {"u2", "u3"});
     StoredMatch left = makeMatch("left", {"u2"}, true);
     left.leftBy = "u2";
+    StoredMatch stale = makeMatch("stale", {"u2"}, true);
+    stale.created = 500;
     StoredMatch open1 = makeMatch("open1", {"u2"}, true);
     StoredMatch open2 = makeMatch("open2", {"u3"}, true);
-    for (StoredMatch* m : {&own, &invited, &left, &open1, &open2}) {
+    open1.created = open2.created = own.created = 2000;
+    for (StoredMatch* m : {&own, &invited, &left, &stale, &open1, &open2}) {
         store->insertMatch(*m);
     }
-    EXPECT_EQ(store->findWaitingMatch("u1"), "open1");
-    EXPECT_EQ(store->findWaitingMatch("u2"), "own");
+    EXPECT_EQ(store->findWaitingMatches("u1", 1000, 10), (Ids{"open1", "open2"}));
+    EXPECT_EQ(store->findWaitingMatches("u1", 0, 10), (Ids{"stale", "open1", "open2"}));
+    EXPECT_EQ(store->findWaitingMatches("u1", 1000, 1), (Ids{"open1"}));
+    EXPECT_EQ(store->findWaitingMatches("u2", 1000, 10), (Ids{"own", "open2"}));
     open1.players.push_back("u1");
     store->updateMatch(open1);
-    EXPECT_EQ(store->findWaitingMatch("u1"), "open2");
-    EXPECT_EQ(store->findWaitingMatch("u3"), "own");
+    EXPECT_EQ(store->findWaitingMatches("u1", 1000, 10), (Ids{"open2"}));
+    EXPECT_EQ(store->findOwnWaitingMatch("u1", 1000), "own");
+    EXPECT_EQ(store->findOwnWaitingMatch("u2", 1000), std::nullopt); // stale is too old
+    EXPECT_EQ(store->findOwnWaitingMatch("u2", 0), "stale");
 }
 
 TEST_F(SqliteStoreTest, PushesWaitPerUserUntilRemovedByThatUser) {

@@ -1,0 +1,53 @@
+#include "server/ServerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+Expected<ServerOptions> parseArgs(std::vector<const char*> args) {
+    args.insert(args.begin(), "glyphmoor-server");
+    args.push_back("--db");
+    args.push_back("/tmp/unused.sqlite3");
+    return ServerOptions::parse(static_cast<int>(args.size()), args.data());
+}
+
+TEST(ServerOptionsTest, EachLimitReachesItsSetting) {
+    struct Case {
+        const char* option;
+        const char* value;
+        std::function<uint64_t(const ServerSettings&)> read;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"--max-per-address", "7",
+         [](const ServerSettings& s) { return s.transport.maxConnectionsPerAddress; }, 7},
+        {"--login-deadline", "90",
+         [](const ServerSettings& s) { return s.transport.loginDeadline.count(); }, 90},
+        {"--busy-login-deadline", "5",
+         [](const ServerSettings& s) { return s.transport.busyLoginDeadline.count(); }, 5},
+        {"--max-open-matches", "40",
+         [](const ServerSettings& s) { return s.quotas.maxOpenMatches; }, 40},
+        {"--max-invitations", "2",
+         [](const ServerSettings& s) { return s.quotas.maxWaitingInvitations; }, 2},
+        {"--max-reply-bytes", "65536",
+         [](const ServerSettings& s) { return s.quotas.maxReplyBytes; }, 65536},
+        {"--waiting-match-hours", "2",
+         [](const ServerSettings& s) { return s.quotas.waitingMatchLifetime.count(); }, 7200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        Expected<ServerOptions> parsed = parseArgs({c.option, c.value});
+        ASSERT_TRUE(parsed) << parsed.getError();
+        EXPECT_EQ(c.read(parsed->settings), c.expected);
+        for (const char* bad : {"0", "-1", "12x", "99999999999"}) {
+            SCOPED_TRACE(bad);
+            EXPECT_FALSE(parseArgs({c.option, bad}));
+        }
+    }
+    // A reply the game client could not read is refused.
+    EXPECT_FALSE(parseArgs({"--max-reply-bytes", "4194305"}));
+}
+
+} // namespace
