@@ -147,13 +147,8 @@ Expected<std::string> readNickname(const rapidjson::Value& user) {
         return fail<std::string>(nickname.getError());
     }
     const std::string& text = **nickname;
-    if (text.empty()) {
-        return fail<std::string>("The nickname must not be empty");
-    }
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            return fail<std::string>("The nickname must not hold control characters");
-        }
+    if (std::string problem = rules::findNicknameProblem(text); !problem.empty()) {
+        return fail<std::string>(problem);
     }
     return text;
 }

@@ -4,6 +4,7 @@
 #include "main/GameDirector.h"
 
 #include "engine/UserDefault.h"
+#include "model/NicknameRule.h"
 #include "net/GameDataCenter.h"
 #include "net/JSONParser.h"
 #include "ui/NicknamePanel.h"
@@ -73,12 +74,17 @@ void GameDirector::submitUserName(Ref*) {
     setShowModeView(false);
     std::string name = NicknamePanel::close(this, kNicknamePanelTag, nickNameField);
     nickNameField = nullptr;
-    if (!name.empty()) {
-        pendingMessageID =
-            GameDataCenter::sharedGameDataCenter()->loginWithUserName(String::create(name));
+    if (name.empty()) {
+        showFloatingMessage(this, "You should input a nickname to start game");
         return;
     }
-    showFloatingMessage(this, "You should input a nickname to start game");
+    // The server would refuse it too; say why here, where the player sees it.
+    if (std::string problem = rules::findNicknameProblem(name); !problem.empty()) {
+        showFloatingMessage(this, problem);
+        return;
+    }
+    pendingMessageID =
+        GameDataCenter::sharedGameDataCenter()->loginWithUserName(String::create(name));
 }
 
 void GameDirector::handleLoginReply(GameMessage* message) {

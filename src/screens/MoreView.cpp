@@ -5,6 +5,7 @@
 #include "engine/Sprite.h"
 #include "host/Host.h"
 #include "model/GameUser.h"
+#include "model/NicknameRule.h"
 #include "net/GameDataCenter.h"
 #include "screens/AboutView.h"
 #include "screens/ScreenButtons.h"
@@ -124,6 +125,12 @@ void MoreView::submitUserName() {
     nickNameField = nullptr;
     if (name.empty()) {
         showFloatingMessage(this, "Your nickname has not changed");
+        return;
+    }
+    // The reply to a rename is never read: a name the server would refuse
+    // is stopped here, with the reason, so both keep the same name.
+    if (std::string problem = rules::findNicknameProblem(name); !problem.empty()) {
+        showFloatingMessage(this, problem);
         return;
     }
     GameDataCenter* center = GameDataCenter::sharedGameDataCenter();

@@ -76,6 +76,14 @@ TEST_F(MainListTest, FirstLaunchAsksForANicknameOnNewGame) {
               std::vector<std::string>{"You should input a nickname to start game"});
     EXPECT_EQ(lastSentOfType("user_login"), "");
 
+    // A name the server would refuse is not sent; the note says why.
+    pressRow(1);
+    Director::getInstance()->getInputMethod()->insertText("\xe2\x80\x8b\xe2\x80\x8b");
+    main->submitUserName(nullptr);
+    EXPECT_EQ(main->getChildByTag(2012), nullptr);
+    EXPECT_EQ(floatingTexts().back(), "The nickname needs a visible character");
+    EXPECT_EQ(lastSentOfType("user_login"), "");
+
     // Ann: login, the stored record, the list, and the new match screen.
     pressRow(1);
     Director::getInstance()->getInputMethod()->insertText("Ann");

@@ -181,6 +181,34 @@ TEST_F(MoreViewTest, TypedNicknameIsSentAndStored) {
     EXPECT_TRUE(view->getHowToPlayButton()->isEnabled());
 }
 
+// The server never answers a rename the client reads, so a name it would
+// refuse is stopped here, with the reason.
+TEST_F(MoreViewTest, ANameTheServerWouldRefuseIsNotSentAndTheReasonShown) {
+    struct Case {
+        const char* typed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"\xe2\x80\xae"
+         "deZ",
+         "The nickname must not change the writing direction"},
+        {"\xe2\x80\x8b ", "The nickname needs a visible character"},
+        {"Z\ted", "The nickname must not hold control characters"},
+    };
+    signIn("me", "Ann");
+    MoreView* view = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        tapNode(view->getChangeNicknameButton());
+        Director::getInstance()->getInputMethod()->insertText(c.typed);
+        view->submitUserName();
+        EXPECT_TRUE(sent().empty());
+        EXPECT_EQ(view->getChildByTag(MoreView::kNicknamePanelTag), nullptr);
+        EXPECT_EQ(floatingMessages(view).back(), c.reason);
+        EXPECT_EQ(center->getCurrentUser()->getUserName()->getText(), "Ann");
+    }
+}
+
 TEST_F(MoreViewTest, OkOnTheUntouchedPanelSaysTheNameHasNotChanged) {
     signIn("me", "Ann");
     MoreView* view = open();

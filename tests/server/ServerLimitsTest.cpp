@@ -270,4 +270,33 @@ TEST_F(ServerLimitsTest, ParkedAutomaticMatchesExpire) {
     EXPECT_EQ(again["match"]["match_id"], fresh["match"]["match_id"]);
 }
 
+TEST_F(ServerLimitsTest, NicknamesThatHideOrReorderTextAreRefused) {
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"\xe2\x80\xae"
+         "evil",
+         "not change the writing direction"},
+        {"c1\xc2\x9b", "control characters"},
+        {"\xe2\x80\x8b\xc2\xa0", "needs a visible character"},
+    };
+    auto socket = connect("ann-key");
+    std::string ann = login(*socket, "Ann");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        for (bool rename : {false, true}) {
+            std::string text = rename ? client::changeProfile(nextId, ann, c.name)
+                                      : client::loginNew(nextId, c.name);
+            Document reply = ask(*socket, text);
+            ASSERT_TRUE(reply.IsObject());
+            EXPECT_STREQ(reply["status"].GetString(), "error");
+            EXPECT_NE(std::string(reply["msg"].GetString()).find(c.reason), std::string::npos)
+                << reply["msg"].GetString();
+        }
+    }
+    Document list = ask(*socket, client::changeProfile(nextId, ann, "Ann Lee"));
+    EXPECT_STREQ(list["user"]["user_data"]["nickname"].GetString(), "Ann Lee");
+}
+
 } // namespace

@@ -1,0 +1,60 @@
+#include "model/NicknameRule.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NicknameRuleTest, RefusesNamesThatHideOrReorderText) {
+    struct Case {
+        std::string name;
+        const char* problem; // part of the reason; empty: accepted
+    };
+    const Case cases[] = {
+        {"Ann", ""},
+        {"Ann Lee", ""},
+        {"Zoë", ""},
+        {"\xe5\xb0\x8f\xe6\x98\x8e", ""},         // CJK
+        {"\xd9\x85\xd8\xb1\xd9\x8a\xd9\x85", ""}, // right-to-left letters are fine
+        {" Ann ", ""},                            // spaces around visible text
+        {std::string(64, 'n'), ""},
+        {"", "empty"},
+        {std::string(65, 'n'), "too long"},
+        {"tab\there", "control"},
+        {std::string("nul\0x", 5), "control"},
+        {"del\x7f", "control"},
+        {"c1\xc2\x85", "control"},          // U+0085, next line
+        {"line\xe2\x80\xa8sep", "control"}, // U+2028
+        {"\xe2\x80\xae"
+         "evil",
+         "direction"}, // U+202E, right-to-left override
+        {"a\xe2\x81\xa6"
+         "b",
+         "direction"}, // U+2066, left-to-right isolate
+        {"\xe2\x80\x8f"
+         "x",
+         "direction"}, // U+200F, right-to-left mark
+        {"\xd8\x9c"
+         "x",
+         "direction"}, // U+061C, Arabic letter mark
+        {"   ", "visible"},
+        {"\xe2\x80\x8b\xe2\x80\x8b", "visible"},         // zero-width spaces
+        {"\xe3\x85\xa4", "visible"},                     // Hangul filler
+        {"\xc2\xa0\xef\xbb\xbf\xef\xb8\x8f", "visible"}, // no-break space, BOM, selector
+        {"\xf3\xa0\x80\x81", "visible"},                 // a tag character
+        {"bad\xff", "not valid"},
+        {"\xc0\xaf", "not valid"},     // overlong
+        {"\xed\xa0\x80", "not valid"}, // a surrogate
+        {"cut\xe2\x80", "not valid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string problem = rules::findNicknameProblem(c.name);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+    }
+}
+
+} // namespace
