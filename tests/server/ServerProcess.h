@@ -26,6 +26,7 @@ public:
 
     // 0 when the server did not start.
     uint16_t getPort() const { return port; }
+    pid_t getPid() const { return pid; }
 
 private:
     pid_t pid = -1;
