@@ -386,12 +386,7 @@ std::optional<StoredMatch> SqliteStore::findMatch(const std::string& id) {
     return found;
 }
 
-std::vector<std::string> SqliteStore::findWaitingMatches(const std::string& userId,
-                                                         int64_t createdSince, size_t limit) {
-    SqliteStatement& q = statements->findWaiting;
-    q.bind(1, userId);
-    q.bind(2, createdSince);
-    q.bind(3, static_cast<int64_t>(limit));
+std::vector<std::string> SqliteStore::readIds(SqliteStatement& q) {
     std::vector<std::string> ids;
     int rc;
     while ((rc = q.step()) == SQLITE_ROW) {
@@ -400,6 +395,35 @@ std::vector<std::string> SqliteStore::findWaitingMatches(const std::string& user
     check(rc, SQLITE_DONE);
     q.reset();
     return ids;
+}
+
+size_t SqliteStore::readCount(SqliteStatement& q) {
+    size_t count = 0;
+    if (check(q.step(), SQLITE_ROW)) {
+        count = static_cast<size_t>(q.getInt(0));
+    }
+    q.reset();
+    return count;
+}
+
+std::vector<StoredPush> SqliteStore::readPushes(SqliteStatement& q, const std::string& userId) {
+    std::vector<StoredPush> pushes;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        pushes.push_back(StoredPush{q.getInt(0), userId, q.getText(1), q.getText(2)});
+    }
+    check(rc, SQLITE_DONE);
+    q.reset();
+    return pushes;
+}
+
+std::vector<std::string> SqliteStore::findWaitingMatches(const std::string& userId,
+                                                         int64_t createdSince, size_t limit) {
+    SqliteStatement& q = statements->findWaiting;
+    q.bind(1, userId);
+    q.bind(2, createdSince);
+    q.bind(3, static_cast<int64_t>(limit));
+    return readIds(q);
 }
 
 std::optional<std::string> SqliteStore::findOwnWaitingMatch(const std::string& userId,
@@ -421,13 +445,7 @@ std::optional<std::string> SqliteStore::findOwnWaitingMatch(const std::string& u
 size_t SqliteStore::countOpenMatches(const std::string& userId) {
     SqliteStatement& q = statements->countOpen;
     q.bind(1, userId);
-    size_t count = 0;
-    int rc = q.step();
-    if (check(rc, SQLITE_ROW)) {
-        count = static_cast<size_t>(q.getInt(0));
-    }
-    q.reset();
-    return count;
+    return readCount(q);
 }
 
 size_t SqliteStore::countWaitingInvitations(const std::string& senderId,
@@ -435,26 +453,13 @@ size_t SqliteStore::countWaitingInvitations(const std::string& senderId,
     SqliteStatement& q = statements->countInvitations;
     q.bind(1, senderId);
     q.bind(2, userId);
-    size_t count = 0;
-    int rc = q.step();
-    if (check(rc, SQLITE_ROW)) {
-        count = static_cast<size_t>(q.getInt(0));
-    }
-    q.reset();
-    return count;
+    return readCount(q);
 }
 
 std::vector<std::string> SqliteStore::listMatches(const std::string& userId) {
     SqliteStatement& q = statements->listMatches;
     q.bind(1, userId);
-    std::vector<std::string> ids;
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-        ids.push_back(q.getText(0));
-    }
-    check(rc, SQLITE_DONE);
-    q.reset();
-    return ids;
+    return readIds(q);
 }
 
 void SqliteStore::insertMatch(StoredMatch& match) {
@@ -553,14 +558,7 @@ int64_t SqliteStore::addPush(const std::string& userId, const std::string& match
 std::vector<StoredPush> SqliteStore::pendingPushes(const std::string& userId) {
     SqliteStatement& q = statements->pendingPushes;
     q.bind(1, userId);
-    std::vector<StoredPush> pushes;
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-        pushes.push_back(StoredPush{q.getInt(0), userId, q.getText(1), q.getText(2)});
-    }
-    check(rc, SQLITE_DONE);
-    q.reset();
-    return pushes;
+    return readPushes(q, userId);
 }
 
 std::vector<StoredPush> SqliteStore::pendingPushes(const std::string& userId, int64_t afterId,
@@ -569,14 +567,7 @@ std::vector<StoredPush> SqliteStore::pendingPushes(const std::string& userId, in
     q.bind(1, userId);
     q.bind(2, afterId);
     q.bind(3, static_cast<int64_t>(limit));
-    std::vector<StoredPush> pushes;
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-        pushes.push_back(StoredPush{q.getInt(0), userId, q.getText(1), q.getText(2)});
-    }
-    check(rc, SQLITE_DONE);
-    q.reset();
-    return pushes;
+    return readPushes(q, userId);
 }
 
 void SqliteStore::removePush(const std::string& userId, int64_t pushId) {

@@ -12,6 +12,7 @@
 #include <string>
 
 struct sqlite3;
+class SqliteStatement;
 
 class SqliteStore : public Store {
 public:
@@ -62,6 +63,11 @@ private:
     bool execute(const char* sql);
     // Records a failed step of the current request; true when `rc` is fine.
     bool check(int rc, int expected);
+    // Each runs a bound statement to its end and resets it: the first
+    // column of every row, the one count it yields, the pushes it lists.
+    std::vector<std::string> readIds(SqliteStatement& q);
+    size_t readCount(SqliteStatement& q);
+    std::vector<StoredPush> readPushes(SqliteStatement& q, const std::string& userId);
 
     // The log only restarts from its beginning when a checkpoint has caught
     // up between two commits; past this many pages the writer catches up
