@@ -338,7 +338,7 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context,
             continue;
         }
         std::string json = matchJson(*match, &*sender);
-        if (bytes + json.size() + 1 > budget) {
+        if (bytes + json.size() + 1 > budget || listed.size() >= quotas.maxListedMatches) {
             cut = true;
             break;
         }

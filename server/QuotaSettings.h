@@ -16,6 +16,9 @@ struct QuotaSettings {
     // No single reply is larger: a match list keeps its most recently
     // changed matches. Well below what the game client reads (4 MiB).
     size_t maxReplyBytes = 1024 * 1024;
+    // A match list holds at most this many, the most recently changed: a
+    // list is the costliest request, and a player asks for it often.
+    size_t maxListedMatches = 500;
     // Unacknowledged pushes a login replays at once; each acknowledgement
     // lets the next one go.
     size_t replayWindow = 32;

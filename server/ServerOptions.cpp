@@ -50,6 +50,8 @@ const PositiveOption kPositiveOptions[] = {
     // The game client reads messages of up to 4 MiB.
     {"--max-reply-bytes", 4 * 1024 * 1024,
      [](ServerSettings& s, uint64_t v) { s.quotas.maxReplyBytes = v; }},
+    {"--max-listed-matches", 1000000,
+     [](ServerSettings& s, uint64_t v) { s.quotas.maxListedMatches = v; }},
     {"--waiting-match-hours", 24 * 365,
      [](ServerSettings& s, uint64_t v) {
          s.quotas.waitingMatchLifetime = std::chrono::hours(static_cast<int64_t>(v));
@@ -91,6 +93,7 @@ std::string ServerOptions::getUsage() {
            "                           other has not played in yet (default 3)\n"
            "  --max-reply-bytes N      largest single reply; a match list keeps its most\n"
            "                           recent matches (default 1048576)\n"
+           "  --max-listed-matches N   matches in one list, the most recent (default 500)\n"
            "  --waiting-match-hours N  an automatic match nobody joins ends after this\n"
            "                           (default 24)\n"
            "  --help                   show this text\n";

@@ -95,32 +95,50 @@ TEST_F(ServerLimitsTest, LoginWithManyWaitingPushesStaysOpenAndGetsThemAll) {
     EXPECT_EQ(received.size(), static_cast<size_t>(kInvitations));
 }
 
-TEST_F(ServerLimitsTest, MatchListKeepsTheMostRecentMatchesWithinTheReplyBound) {
-    QuotaSettings quotas = looseQuotas();
-    quotas.maxReplyBytes = 8 * 1024;
-    startServer(looseTransport(), quotas);
-    std::string victim = absentUser("victim-key", "Victim");
-    auto attacker = connect("attacker-key");
-    std::string attackerId = login(*attacker, "Attacker");
-    std::string newest = invite(*attacker, attackerId, victim, 60); // about 30 KiB of matches
+TEST_F(ServerLimitsTest, MatchListKeepsTheMostRecentMatchesWithinItsBounds) {
+    struct Case {
+        const char* name;
+        size_t maxReplyBytes;
+        size_t maxListedMatches;
+        size_t listed; // 0: fewer than all, however many fit
+    };
+    const Case cases[] = {
+        {"bytes", 8 * 1024, 1000, 0},
+        {"count", 1024 * 1024, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuotaSettings quotas = looseQuotas();
+        quotas.maxReplyBytes = c.maxReplyBytes;
+        quotas.maxListedMatches = c.maxListedMatches;
+        startServer(looseTransport(), quotas);
+        std::string victim = absentUser("victim-key", "Victim");
+        auto attacker = connect("attacker-key");
+        std::string attackerId = login(*attacker, "Attacker");
+        std::string newest = invite(*attacker, attackerId, victim, 60); // about 30 KiB
 
-    auto socket = connect("victim-key");
-    ask(*socket, client::loginAs(nextId, victim));
-    socket->send(client::getMatches(nextId, victim));
-    std::optional<std::string> text;
-    Document list;
-    while ((text = socket->receive())) {
-        list = parse(*text);
-        if (list["msg_id"].GetInt64() == nextId) {
-            break;
+        auto socket = connect("victim-key");
+        ask(*socket, client::loginAs(nextId, victim));
+        socket->send(client::getMatches(nextId, victim));
+        std::optional<std::string> text;
+        Document list;
+        while ((text = socket->receive())) {
+            list = parse(*text);
+            if (list["msg_id"].GetInt64() == nextId) {
+                break;
+            }
         }
+        ++nextId;
+        ASSERT_TRUE(text);
+        EXPECT_LE(text->size(), c.maxReplyBytes);
+        const auto& matches = list["matches"];
+        ASSERT_GT(matches.Size(), 1u);
+        EXPECT_LT(matches.Size(), 60u);
+        if (c.listed) {
+            EXPECT_EQ(matches.Size(), c.listed);
+        }
+        EXPECT_EQ(matches[matches.Size() - 1]["match_id"].GetString(), newest);
     }
-    ASSERT_TRUE(text);
-    EXPECT_LE(text->size(), quotas.maxReplyBytes);
-    const auto& matches = list["matches"];
-    ASSERT_GT(matches.Size(), 1u);
-    EXPECT_LT(matches.Size(), 60u);
-    EXPECT_EQ(matches[matches.Size() - 1]["match_id"].GetString(), newest);
 }
 
 TEST_F(ServerLimitsTest, CreatesBeyondTheQuotasAreRefusedWithAReason) {

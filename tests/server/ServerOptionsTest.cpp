@@ -33,6 +33,8 @@ TEST(ServerOptionsTest, EachLimitReachesItsSetting) {
          [](const ServerSettings& s) { return s.quotas.maxWaitingInvitations; }, 2},
         {"--max-reply-bytes", "65536",
          [](const ServerSettings& s) { return s.quotas.maxReplyBytes; }, 65536},
+        {"--max-listed-matches", "9",
+         [](const ServerSettings& s) { return s.quotas.maxListedMatches; }, 9},
         {"--waiting-match-hours", "2",
          [](const ServerSettings& s) { return s.quotas.waitingMatchLifetime.count(); }, 7200},
     };
