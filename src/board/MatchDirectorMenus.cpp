@@ -9,6 +9,7 @@
 #include "net/GameDataCenter.h"
 #include "ui/AlertText.h"
 #include "ui/GameAlertCenter.h"
+#include "ui/ResignQuestion.h"
 #include "ui/UFOView.h"
 
 namespace {
@@ -200,8 +201,9 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
             return;
         }
         switch (pressedIndex) {
-        case 2:
-            resignMethod();
+        case 2: // asked first: a resign cannot be taken back
+            GameAlertCenter::sharedGameAlertCenter()->showAlertView(
+                makeResignQuestion("match_resign_question"), this);
             break;
         case 3:
             passMethod();
@@ -212,6 +214,9 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
         default:
             break;
         }
+    } else if (uid->isEqualToText("match_resign_question") && !closed &&
+               pressedIndex == kResignAnswer) {
+        resignMethod();
     } else if (uid->isEqualToText("update_match_info") && closed) {
         modeMatchInfoDidClose();
     }

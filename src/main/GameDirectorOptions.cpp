@@ -8,6 +8,7 @@
 #include "net/GameDataCenter.h"
 #include "ui/AlertText.h"
 #include "ui/GameAlertCenter.h"
+#include "ui/ResignQuestion.h"
 
 void GameDirector::didLongPressWithIndex(uint32_t index) {
     if (index < 2 || index - 2 >= matchDirectors->count()) {
@@ -71,11 +72,18 @@ void GameDirector::alertViewDidDismiss(String* uid, int cancelIndex, int pressed
             break;
         }
     } else if (uid->isEqualToText("match_option_view")) {
-        if (pressedIndex == 1) {
+        GameMatch* match = selectedMatchDirector ? selectedMatchDirector->getGameMatch() : nullptr;
+        if (pressedIndex == 1 && match && !match->checkIfMatchDone()) {
+            // A running match is asked about first; the selection stays for the answer.
+            GameAlertCenter::sharedGameAlertCenter()->showAlertView(
+                makeResignQuestion("list_resign_question"), this);
+        } else if (pressedIndex == 1) {
             removeMethod();
         } else if (pressedIndex == 2) {
             rematchMethod();
         }
+    } else if (uid->isEqualToText("list_resign_question") && pressedIndex == kResignAnswer) {
+        removeMethod();
     }
 }
 

@@ -107,20 +107,42 @@ TEST_F(BoardMenusTest, PlayedWordsAlternateMineFirst) {
     EXPECT_TRUE(GameAlertCenter::sharedGameAlertCenter()->getListeners()->empty());
 }
 
+std::vector<std::string> leavesIn(const std::vector<std::string>& messages) {
+    std::vector<std::string> leaves;
+    for (const std::string& message : messages) {
+        if (message.find(R"("type":"leave_match")") != std::string::npos) {
+            leaves.push_back(message);
+        }
+    }
+    return leaves;
+}
+
+TEST_F(BoardMenusTest, ResignAsksFirstAndCancelKeepsTheMatch) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    tap(kOptions);
+    host.dismissAlert(report("match_option_view", 2));
+    ASSERT_EQ(alerts().size(), 2u);
+    EXPECT_EQ(alerts()[1].rfind(R"({"uuid":"match_resign_question")", 0), 0u);
+    EXPECT_EQ(contents(alerts()[1]),
+              (std::vector<std::string>{"Cancel", "Resign this match?", "Resign"}));
+    EXPECT_TRUE(sent().empty());
+    host.dismissAlert(report("match_resign_question", 0)); // Cancel
+    wait(0.5);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(host.textsOf("tracEvent").empty());
+    EXPECT_TRUE(b->getIsOnStage());
+}
+
 TEST_F(BoardMenusTest, MenuOpenedTwiceAndAnsweredOnceResignsOnce) {
     MatchDirector* b = showBoard(matchText(stats(kNeutral)));
     tap(kOptions);
     host.dismissAlert(report("match_option_view", 0)); // closed
     tap(kOptions);
     host.dismissAlert(report("match_option_view", 2)); // reaches the board twice
+    EXPECT_TRUE(leavesIn(sent()).empty());
+    host.dismissAlert(report("match_resign_question", 1));
     wait(0.5);
-    std::vector<std::string> leaves;
-    for (const std::string& message : sent()) {
-        if (message.find(R"("type":"leave_match")") != std::string::npos) {
-            leaves.push_back(message);
-        }
-    }
-    EXPECT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(leavesIn(sent()).size(), 1u);
     EXPECT_EQ(host.textsOf("tracEvent"), std::vector<std::string>{"resign_match;"});
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_FALSE(b->getIsOnStage());

@@ -214,11 +214,25 @@ TEST_F(MainListTest, LongPressMenuAndFinishedSummary) {
     EXPECT_NE(alerts[0].find(R"("content":"Options")"), std::string::npos);
     EXPECT_NE(alerts[0].find(R"("content":"Resign")"), std::string::npos);
     EXPECT_NE(alerts[0].find(R"("content":"Rematch")"), std::string::npos);
-    // Resign: the row goes at once and one leave request is sent, however
-    // many listeners hear the report.
+    // Resign asks first; Cancel keeps the row and sends nothing.
+    host.dismissAlert(
+        R"({"uuid":"match_option_view","pressed_button_index":1,"cancel_button_index":0})");
+    alerts = host.textsOf("showAlertView");
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[1].rfind(R"({"uuid":"list_resign_question")", 0), 0u);
+    EXPECT_NE(alerts[1].find(R"("content":"Resign this match?")"), std::string::npos);
+    EXPECT_NE(alerts[1].find(R"("content":"Cancel")"), std::string::npos);
+    host.dismissAlert(
+        R"({"uuid":"list_resign_question","pressed_button_index":0,"cancel_button_index":0})");
+    EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"F", "R"}));
+    EXPECT_TRUE(host.textsOf("sendMessage").empty());
+    // Answered "Resign": the row goes at once and one leave request is sent,
+    // however many listeners hear the reports.
     main->didLongPressWithIndex(2);
     host.dismissAlert(
         R"({"uuid":"match_option_view","pressed_button_index":1,"cancel_button_index":0})");
+    host.dismissAlert(
+        R"({"uuid":"list_resign_question","pressed_button_index":1,"cancel_button_index":0})");
     EXPECT_EQ(rowsFromTop(), std::vector<std::string>{"F"});
     EXPECT_NE(lastSentOfType("leave_match"), "");
     EXPECT_EQ(host.textsOf("sendMessage").size(), 1u);
@@ -226,9 +240,9 @@ TEST_F(MainListTest, LongPressMenuAndFinishedSummary) {
     // A press on the finished match shows its summary; "View Game" opens it.
     pressRow(2);
     alerts = host.textsOf("showAlertView");
-    ASSERT_EQ(alerts.size(), 3u);
-    EXPECT_EQ(alerts[2].rfind(R"({"uuid":"game_manage_input_view")", 0), 0u);
-    EXPECT_NE(alerts[2].find(R"("content":"View Game")"), std::string::npos);
+    ASSERT_EQ(alerts.size(), 5u);
+    EXPECT_EQ(alerts[4].rfind(R"({"uuid":"game_manage_input_view")", 0), 0u);
+    EXPECT_NE(alerts[4].find(R"("content":"View Game")"), std::string::npos);
     host.dismissAlert(
         R"({"uuid":"game_manage_input_view","pressed_button_index":1,"cancel_button_index":0})");
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
