@@ -35,11 +35,12 @@ protected:
         finder = std::make_unique<WordFinder>(words);
     }
 
-    std::unique_ptr<PracticeBot> startBot() {
+    std::unique_ptr<PracticeBot>
+    startBot(std::chrono::milliseconds think = std::chrono::milliseconds(20)) {
         PracticeSettings practice;
         practice.port = server->getPort();
         practice.identityPath = dir.file("bot/identity.json");
-        practice.thinkTime = std::chrono::milliseconds(20);
+        practice.thinkTime = think;
         practice.createSpacing = std::chrono::milliseconds(20);
         auto bot = std::make_unique<PracticeBot>(practice, *finder, loop);
         bot->start();
@@ -47,6 +48,24 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return bot;
+    }
+
+    // The bot's open match is waiting; joining it pairs the human with the bot.
+    Document joinBotMatch(TestSocket& socket, const std::string& human) {
+        Document joined;
+        for (int i = 0; i < 100; ++i) {
+            joined = socket.request(client::createAuto(nextId, human, "ABCDEFGHIJKLMNOPQRSTUVWXY"),
+                                    nextId);
+            ++nextId;
+            if (joined["match"]["players"].Size() == 2) {
+                break;
+            }
+            // Too early: the bot had not opened one yet. Leave ours and retry.
+            socket.request(client::leave(nextId, human, joined["match"]), nextId);
+            ++nextId;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return joined;
     }
 
     // The match as the server has it, seen by the human.
@@ -93,20 +112,7 @@ TEST_F(PracticeBotTest, LonePlayerFindsTheBotAndItAnswersEveryTurn) {
     ++nextId;
     std::string human = login["user"]["user_id"].GetString();
 
-    // The bot's open match is waiting; joining it pairs the human with the bot.
-    Document joined;
-    for (int i = 0; i < 100; ++i) {
-        joined =
-            socket->request(client::createAuto(nextId, human, "ABCDEFGHIJKLMNOPQRSTUVWXY"), nextId);
-        ++nextId;
-        if (joined["match"]["players"].Size() == 2) {
-            break;
-        }
-        // Too early: the bot had not opened one yet. Leave ours and retry.
-        socket->request(client::leave(nextId, human, joined["match"]), nextId);
-        ++nextId;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    Document joined = joinBotMatch(*socket, human);
     ASSERT_EQ(joined["match"]["players"].Size(), 2u);
     EXPECT_EQ(joined["match"]["players"][0]["user_id"].GetString(), botId);
     std::string matchId = joined["match"]["match_id"].GetString();
@@ -148,6 +154,36 @@ TEST_F(PracticeBotTest, LonePlayerFindsTheBotAndItAnswersEveryTurn) {
     }
     EXPECT_FALSE(other.empty());
     EXPECT_NE(other, matchId);
+    bot->stop();
+    loop.stop();
+}
+
+TEST_F(PracticeBotTest, WaitsForItsOpponentBeforeTheFirstMove) {
+    loop.start(1);
+    auto bot = startBot(std::chrono::milliseconds(0));
+    std::string botId = bot->getUserId();
+    ASSERT_FALSE(botId.empty());
+    // Room for a bot that does not wait to move in its open match.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    auto socket = TestSocket::connect(server->getPort(), "human-key");
+    Document login = socket->request(client::loginNew(nextId, "Human"), nextId);
+    ++nextId;
+    std::string human = login["user"]["user_id"].GetString();
+    Document joined = joinBotMatch(*socket, human);
+    ASSERT_EQ(joined["match"]["players"].Size(), 2u);
+    std::string matchId = joined["match"]["match_id"].GetString();
+    size_t played = 0;
+    if (joined["match"]["match_data"].HasMember("played_words")) {
+        for (auto& player : joined["match"]["match_data"]["played_words"].GetObject()) {
+            played += player.value.Size();
+        }
+    }
+    EXPECT_EQ(played, 0u) << "the bot moved before anyone joined";
+    // Once joined, it moves.
+    Document match = waitForTurn(*socket, human, matchId, 1);
+    ASSERT_TRUE(match.IsObject()) << "the bot did not move after the join";
+    EXPECT_EQ(match["match_data"]["last_player"].GetString(), botId);
     bot->stop();
     loop.stop();
 }

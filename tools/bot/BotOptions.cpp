@@ -3,6 +3,7 @@
 #include "server/OptionText.h"
 #include "server/ServerOptions.h"
 
+#include <optional>
 #include <string_view>
 
 #ifndef GLYPHMOOR_DEFAULT_WORDS_DIR
@@ -30,6 +31,11 @@ std::string BotOptions::getUsage() {
            ")\n"
            "  --name NICK            its nickname (default \"Practice Bot\")\n"
            "  --think MS             pause before each move (default 800)\n"
+           "  --level L              easy, medium or hard (default medium)\n"
+           "  --common FILE          frequent words that easy and medium keep to (default\n"
+           "                         " +
+           std::string(CommonWords::kDefaultPath) +
+           "; without it, short words)\n"
            "load:\n"
            "  --duration S           seconds measured (default 10)\n"
            "  --warmup S             seconds before measuring (default 2)\n"
@@ -89,6 +95,14 @@ Expected<BotOptions> BotOptions::parse(int argc, const char* const* argv) {
             options.practice.identityPath = value;
         } else if (arg == "--name") {
             options.practice.nickname = value;
+        } else if (arg == "--level") {
+            std::optional<PracticeLevel> level = parsePracticeLevel(value);
+            if (!level) {
+                return Result::failure("--level wants easy, medium or hard");
+            }
+            options.practice.level = *level;
+        } else if (arg == "--common") {
+            options.commonWordsPath = value;
         } else if (arg == "--think" && parseWholeNumber(value, number)) {
             options.practice.thinkTime = std::chrono::milliseconds(number);
         } else if (arg == "--duration" && parseWholeNumber(value, number) && number > 0) {

@@ -14,6 +14,8 @@ struct BotOptions {
     PracticeSettings practice;
     LoadSettings load;
     std::string wordsDirectory;
+    // The frequent words medium and easy keep to; empty for none.
+    std::string commonWordsPath = CommonWords::kDefaultPath;
     bool showHelp = false;
 
     static Expected<BotOptions> parse(int argc, const char* const* argv);

@@ -2,6 +2,7 @@
 
 #include "BotLog.h"
 #include "BotRequests.h"
+#include "LevelChooser.h"
 
 #include "server/RandomId.h"
 
@@ -278,7 +279,8 @@ void PracticeBot::takeMatch(const ClientMatch& match) {
         return;
     }
     matches[match.id] = match;
-    if (match.isTurnOf(userId)) {
+    // Its first move waits for the opponent: the join push brings it back here.
+    if (match.players.size() >= 2 && match.isTurnOf(userId)) {
         schedule(match.id);
     }
 }
@@ -322,13 +324,15 @@ void PracticeBot::schedule(const std::string& matchId) {
 
 void PracticeBot::play(const std::string& matchId) {
     auto it = matches.find(matchId);
-    if (!loggedIn || it == matches.end() || !it->second.isTurnOf(userId)) {
+    if (!loggedIn || it == matches.end() || it->second.players.size() < 2 ||
+        !it->second.isTurnOf(userId)) {
         return;
     }
     const ClientMatch& match = it->second;
     std::vector<std::string> candidates = finder.findSpellable(match.letters);
-    BotMove move = finder.chooseMove(match.letters, match.getStatesFor(userId), candidates,
-                                     match.getPlayedWords(), 0, random);
+    LevelChooser chooser(finder, settings.commonWords);
+    BotMove move = chooser.choose(settings.level, match.letters, match.getStatesFor(userId),
+                                  candidates, match.getPlayedWords(), random);
     sendTurn(nextMessageId(), PendingTurn{matchId, move.word, move.tiles, match});
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 // The practice opponent: one player that keeps an automatic match open so a
-// lone player always finds someone, plays every match it is in with a
-// strong word shortly after its turn comes, and removes matches that ended.
+// lone player always finds someone, plays every match it is in at its level
+// shortly after its turn comes, once an opponent has joined (not before the
+// player has seen the board), and removes matches that ended.
 // It reconnects by itself and sends an unanswered turn again.
 
 #include "BotConnection.h"
 #include "BotLoop.h"
 #include "ClientMatch.h"
+#include "CommonWords.h"
+#include "PracticeLevel.h"
 #include "WordFinder.h"
 
 #include <rapidjson/document.h>
@@ -31,6 +34,9 @@ struct PracticeSettings {
     size_t maxMatches = 50;
     // Least time between two new matches, should two bots keep pairing up.
     std::chrono::milliseconds createSpacing{2000};
+    PracticeLevel level = PracticeLevel::kMedium;
+    // The ordinary words medium and easy keep to; null: word length decides.
+    const CommonWords* commonWords = nullptr;
 };
 
 class PracticeBot {

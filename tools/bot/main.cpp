@@ -53,6 +53,18 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Hard needs no list; without one the others fall back on word length.
+    CommonWords common = CommonWords::fromWords({});
+    if (options->practice.level != PracticeLevel::kHard && !options->commonWordsPath.empty()) {
+        Expected<CommonWords> loaded = CommonWords::load(options->commonWordsPath);
+        if (loaded) {
+            common = std::move(*loaded);
+        } else {
+            botLog(loaded.getError() + "; short words stand in for common ones");
+        }
+    }
+    options->practice.commonWords = &common;
+    botLog(std::string("practice level ") + getPracticeLevelName(options->practice.level));
     BotLoop loop;
     PracticeBot bot(options->practice, finder, loop);
     loop.start(1); // one thread: the bot's state needs no lock

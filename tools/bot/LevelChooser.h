@@ -1,0 +1,41 @@
+#pragma once
+
+// The practice bot's move at its level. Hard is the finder's strongest move.
+// Medium and easy weigh every word the board allows, keep to ordinary ones
+// (a word in the common list counts as a tile stronger; without a list, and
+// for rare words, length is capped), and play one picked at random among
+// the words nearest a target strength: medium near the top of what it
+// found, easy halfway. A word is stronger when it wins and protects more.
+
+#include "CommonWords.h"
+#include "PracticeLevel.h"
+#include "WordFinder.h"
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+class LevelChooser {
+public:
+    // `common` may be null or empty: word length then decides what is ordinary.
+    LevelChooser(const WordFinder& finder, const CommonWords* common);
+
+    BotMove choose(PracticeLevel level, const std::string& letters,
+                   const std::array<int, rules::kTileCount>& states,
+                   const std::vector<std::string>& candidates,
+                   const std::vector<std::string>& playedWords, std::mt19937& random) const;
+
+private:
+    struct Style {
+        size_t maxLength;     // longest word it plays that is not in the common list
+        double strength;      // 0 the weakest value found, 1 the strongest
+        size_t spread;        // how many words near the target it picks among
+        double ordinaryBonus; // in tiles: how much an ordinary word is preferred
+    };
+    static Style styleOf(PracticeLevel level);
+    bool isOrdinary(const std::string& word, const Style& style) const;
+
+    const WordFinder& finder;
+    const CommonWords* common;
+};
