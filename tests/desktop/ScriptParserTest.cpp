@@ -36,6 +36,8 @@ const GoodLine kGoodLines[] = {
     {"type  two spaces", command(Kind::Type, {}, {}, 0, " two spaces")},
     {"key back", command(Kind::KeyBack)},
     {"key return", command(Kind::KeyReturn)},
+    {"key escape", command(Kind::KeyEscape)},
+    {"key backspace", command(Kind::KeyBackspace)},
     {"shot out/board.png", command(Kind::Shot, {}, {}, 0, "out/board.png")},
     {"quit", command(Kind::Quit)},
 };
@@ -60,8 +62,8 @@ const BadLine kBadLines[] = {
     {"press 1 2", "script:1: press takes X Y SECONDS"},
     {"drag 1 2 3 4", "script:1: drag takes X1 Y1 X2 Y2 SECONDS"},
     {"type", "script:1: type takes the TEXT to type"},
-    {"key home", "script:1: key takes \"back\" or \"return\""},
-    {"key", "script:1: key takes \"back\" or \"return\""},
+    {"key home", "script:1: key takes \"back\", \"return\", \"escape\" or \"backspace\""},
+    {"key", "script:1: key takes \"back\", \"return\", \"escape\" or \"backspace\""},
     {"shot", "script:1: shot takes FILE"},
     {"quit now", "script:1: quit takes nothing"},
 };

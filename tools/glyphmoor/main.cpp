@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
                     return capture.save(path, why);
                 },
                 quit);
+            driver->setBoardKeys(&host->getBoardKeys());
         }
         host->setFrameHook([&driver, &autoplayer] {
             if (driver) {

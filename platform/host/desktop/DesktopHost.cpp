@@ -2,6 +2,7 @@
 
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
+#include "engine/InputMethod.h"
 #include "engine/Scene.h"
 #include "host/Host.h"
 #include "host/NativeEntryPoints.h"
@@ -73,6 +74,7 @@ DesktopHost::DesktopHost(DesktopHostSettings hostSettings, std::string deviceKey
 
 DesktopHost::~DesktopHost() {
     if (installed) {
+        SDL_SetEventFilter(nullptr, nullptr);
         if (Host::getImplementation() == this) {
             Host::setImplementation(previous);
         }
@@ -141,8 +143,45 @@ const HostMethod* DesktopHost::findMethod(std::string_view name, std::string_vie
     return found == methods.end() ? nullptr : &found->second;
 }
 
+namespace {
+
+// SDL calls it as each event is queued, on the thread that pumps events:
+// the engine's. Returning 0 drops the event.
+int filterBoardKeys(void* data, SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN) {
+        return 1;
+    }
+    const SDL_KeyboardEvent& key = event->key;
+    bool modifier = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+    return static_cast<DesktopHost*>(data)->takeBoardKey(key.keysym.sym, key.repeat != 0, modifier)
+               ? 0
+               : 1;
+}
+
+} // namespace
+
+bool DesktopHost::takeBoardKey(int keyCode, bool repeat, bool withModifier) const {
+    // A text field has the keyboard; a held key means one press.
+    if (repeat || withModifier || Director::getInstance()->getInputMethod()->isKeyboardOpen()) {
+        return false;
+    }
+    switch (keyCode) {
+    case SDLK_BACKSPACE:
+        return boardKeys.takeBack();
+    case SDLK_ESCAPE:
+        return boardKeys.clear();
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return boardKeys.submit();
+    default:
+        return keyCode >= SDLK_a && keyCode <= SDLK_z &&
+               boardKeys.typeLetter(static_cast<char>(keyCode));
+    }
+}
+
 void DesktopHost::install() {
     if (!installed) {
+        SDL_SetEventFilter(filterBoardKeys, this);
         previous = Host::getImplementation();
         Host::setImplementation(this);
         Director::getInstance()->setHostEventPump([this] { deliverEvents(); });

@@ -2,6 +2,7 @@
 
 #include "engine/RefPtr.h"
 #include "host/HostImplementation.h"
+#include "host/desktop/BoardKeys.h"
 #include "host/desktop/DesktopHostSettings.h"
 #include "host/desktop/UsageLog.h"
 
@@ -26,7 +27,8 @@ class WebSocketConnection;
 // overlay a card, notifications toasts, the ad banner an empty strip at the
 // bottom: all in one overlay that stays on top of whatever scene runs.
 // "share" puts an invitation on the clipboard, "tracEvent" appends to the
-// data folder's usage.log, and "hereWeDone" ends the program.
+// data folder's usage.log, and "hereWeDone" ends the program. Keys on a
+// board play it (BoardKeys) before the engine sees them.
 class DesktopHost : public HostImplementation {
 public:
     static constexpr const char* kUsageLogName = "usage.log";
@@ -62,6 +64,10 @@ public:
     ColorLayer* getAdStrip() const { return adStrip; }
     Node* getOverlay() const { return overlay; }
     const UsageLog& getUsageLog() const { return usageLog; }
+    // Keyboard play, for the window's keys and the script's.
+    const BoardKeys& getBoardKeys() const { return boardKeys; }
+    // Whether a key press went to the board; the engine never sees it then.
+    bool takeBoardKey(int keyCode, bool repeat, bool withModifier) const;
     static const char* getInvitationText();
 
 private:
@@ -90,6 +96,7 @@ private:
     RefPtr<HelpCard> help;
     std::vector<RefPtr<AlertCard>> alerts;
 
+    BoardKeys boardKeys{[this] { return isShowingAlertView() || help; }};
     bool installed = false;
     HostImplementation* previous = nullptr;
     bool usageLogFailed = false;

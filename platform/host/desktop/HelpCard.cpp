@@ -23,7 +23,9 @@ const char* HelpCard::getRulesText() {
            "Its tiles become yours: neutral ones, and your opponent's unless they are "
            "protected. A tile is protected while the tiles above, below and beside it all "
            "belong to the same player.\n\n"
-           "When no neutral tile is left, the player with more tiles wins.";
+           "When no neutral tile is left, the player with more tiles wins.\n\n"
+           "On the keyboard: type a letter to take a tile with it, Backspace to put the "
+           "last one back, Return to play the word and Escape to clear it.";
 }
 
 HelpCard* HelpCard::create() {

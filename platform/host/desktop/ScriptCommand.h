@@ -6,7 +6,19 @@
 
 // One line of an input script, in design coordinates (origin bottom left).
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Press, Drag, Type, KeyBack, KeyReturn, Shot, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        Press,
+        Drag,
+        Type,
+        KeyBack,
+        KeyReturn,
+        KeyEscape,
+        KeyBackspace,
+        Shot,
+        Quit
+    };
 
     Kind kind = Kind::Wait;
     // Where it stands in the file, from 1.

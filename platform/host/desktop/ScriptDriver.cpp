@@ -69,6 +69,9 @@ bool ScriptDriver::begin(const ScriptCommand& command, double now) {
         touches->touchesBegan(kTouchID, command.from);
         return false;
     case ScriptCommand::Kind::Type:
+        if (playBoard(command)) {
+            return true;
+        }
         if (!ime->isKeyboardOpen()) {
             report(command, "no text field is open; nothing typed");
         }
@@ -78,7 +81,15 @@ bool ScriptDriver::begin(const ScriptCommand& command, double now) {
         touches->keyBack();
         return true;
     case ScriptCommand::Kind::KeyReturn:
-        ime->pressReturn();
+        if (!playBoard(command)) {
+            ime->pressReturn();
+        }
+        return true;
+    case ScriptCommand::Kind::KeyEscape:
+    case ScriptCommand::Kind::KeyBackspace:
+        if (!playBoard(command)) {
+            touches->keyBack();
+        }
         return true;
     case ScriptCommand::Kind::Shot: {
         std::string error;
@@ -98,6 +109,24 @@ bool ScriptDriver::begin(const ScriptCommand& command, double now) {
         return true;
     }
     return true;
+}
+
+bool ScriptDriver::playBoard(const ScriptCommand& command) const {
+    if (!boardKeys || Director::getInstance()->getInputMethod()->isKeyboardOpen()) {
+        return false;
+    }
+    switch (command.kind) {
+    case ScriptCommand::Kind::Type:
+        return boardKeys->typeText(command.text);
+    case ScriptCommand::Kind::KeyReturn:
+        return boardKeys->submit();
+    case ScriptCommand::Kind::KeyEscape:
+        return boardKeys->clear();
+    case ScriptCommand::Kind::KeyBackspace:
+        return boardKeys->takeBack();
+    default:
+        return false;
+    }
 }
 
 bool ScriptDriver::carryOn(const ScriptCommand& command, double now) {

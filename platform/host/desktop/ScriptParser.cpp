@@ -153,8 +153,12 @@ bool ScriptParser::parseLine(std::string_view line, int number,
             command.kind = ScriptCommand::Kind::KeyBack;
         } else if (words.size() == 2 && words[1] == "return") {
             command.kind = ScriptCommand::Kind::KeyReturn;
+        } else if (words.size() == 2 && words[1] == "escape") {
+            command.kind = ScriptCommand::Kind::KeyEscape;
+        } else if (words.size() == 2 && words[1] == "backspace") {
+            command.kind = ScriptCommand::Kind::KeyBackspace;
         } else {
-            return fail("key takes \"back\" or \"return\"");
+            return fail("key takes \"back\", \"return\", \"escape\" or \"backspace\"");
         }
     } else if (name == "shot") {
         command.kind = ScriptCommand::Kind::Shot;

@@ -1,0 +1,118 @@
+#include "host/desktop/BoardKeys.h"
+
+#include "board/MatchDirector.h"
+#include "engine/Director.h"
+#include "engine/TouchDispatcher.h"
+
+namespace {
+
+// What taking a tile in this state wins: an unprotected opponent's tile
+// changes hands, a neutral one is gained, one's own only joins the word.
+int gainOf(int state) {
+    switch (state) {
+    case 3:
+        return 3;
+    case 0:
+        return 2;
+    case 1:
+        return 1;
+    default:
+        return 0; // protected tiles do not change
+    }
+}
+
+// A tap at the middle of `node` as a finger would make it: down and up at
+// once, well inside the board's tap time.
+void tapOn(const Node* node) {
+    Rect box = node->getBoundingBox();
+    Point middle{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    Point at = node->getParent() ? node->getParent()->convertToWorldSpace(middle) : middle;
+    TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
+    touches->touchesBegan(BoardKeys::kTouchID, at);
+    touches->touchesEnded(BoardKeys::kTouchID, at);
+}
+
+} // namespace
+
+MatchDirector* BoardKeys::findBoard() const {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    if (!scene || director->isInTransition() || (isCovered && isCovered())) {
+        return nullptr;
+    }
+    for (const RefPtr<Node>& child : scene->getChildren()) {
+        auto* board = dynamic_cast<MatchDirector*>(child.get());
+        if (board && board->getIsOnStage() && board->getTouchEnabled()) {
+            return board;
+        }
+    }
+    return nullptr;
+}
+
+bool BoardKeys::typeLetter(char letter) const {
+    if (letter >= 'a' && letter <= 'z') {
+        letter = static_cast<char>(letter - 'a' + 'A');
+    }
+    MatchDirector* board = letter >= 'A' && letter <= 'Z' ? findBoard() : nullptr;
+    if (!board) {
+        return false;
+    }
+    LetterSprite* best = nullptr;
+    for (size_t i = 0; i < board->getLetterItems()->count(); ++i) {
+        LetterSprite* tile = board->getLetterItem(i);
+        const char* text = tile ? tile->getLetter() : nullptr;
+        if (!text || text[0] != letter || tile->getIsSelected()) {
+            continue;
+        }
+        if (!best || gainOf(tile->getLetterSpriteState()) > gainOf(best->getLetterSpriteState())) {
+            best = tile;
+        }
+    }
+    if (best) {
+        tapOn(best);
+    }
+    // A letter the board lacks is still the board's key: nothing else wants it.
+    return true;
+}
+
+bool BoardKeys::typeText(std::string_view text) const {
+    bool all = !text.empty();
+    for (char c : text) {
+        all = typeLetter(c) && all;
+    }
+    return all;
+}
+
+bool BoardKeys::takeBack() const {
+    MatchDirector* board = findBoard();
+    Array* word = board ? board->getSelectedLetterItems() : nullptr;
+    if (!word || word->count() == 0) {
+        return false;
+    }
+    auto* last = dynamic_cast<Node*>(word->objectAtIndex(word->count() - 1));
+    if (!last) {
+        return false;
+    }
+    tapOn(last);
+    return true;
+}
+
+bool BoardKeys::submit() const {
+    MatchDirector* board = findBoard();
+    // Without a word, or off turn, the button opens the menu: not Return's job.
+    if (!board || board->getSelectedLetterItems()->count() == 0 ||
+        board->getPlayerTypeShown() != 0) {
+        return false;
+    }
+    tapOn(board->getSubmitButton());
+    return true;
+}
+
+bool BoardKeys::clear() const {
+    MatchDirector* board = findBoard();
+    if (!board || board->getSelectedLetterItems()->count() == 0) {
+        return false;
+    }
+    tapOn(board->getBackButton()); // the clear button while a word is spelled
+    return true;
+}

@@ -1,0 +1,144 @@
+// Keyboard play on a real board, typed through the script driver the way
+// `--script` does, and checked on what the board does and sends.
+
+#include "BoardScreenFixture.h"
+#include "DesktopTestSupport.h"
+
+#include "host/desktop/BoardKeys.h"
+#include "host/desktop/ScriptDriver.h"
+#include "host/desktop/ScriptParser.h"
+
+#include <SDL_keycode.h>
+
+namespace {
+
+using namespace boardtest;
+
+class BoardKeysTest : public BoardScreenFixture {
+protected:
+    // Plays `text` as a script, one frame after another until it is done.
+    void play(const std::string& text) {
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        ASSERT_TRUE(ScriptParser({720, 1280}).parse(text, commands, error)) << error;
+        ScriptDriver driver(std::move(commands), nullptr, nullptr);
+        driver.setBoardKeys(&keys);
+        for (int frame = 0; frame < 600 && !driver.isFinished(); ++frame) {
+            driver.step();
+            step(1.0 / 60);
+        }
+        ASSERT_TRUE(driver.isFinished());
+    }
+    // The board indexes of the word's tiles, in order.
+    std::vector<int> wordTiles() const {
+        std::vector<int> tiles;
+        Array* word = board->getSelectedLetterItems();
+        for (size_t i = 0; i < word->count(); ++i) {
+            for (int index = 0; index < 25; ++index) {
+                if (board->getLetterItem(index) == word->objectAtIndex(i)) {
+                    tiles.push_back(index);
+                }
+            }
+        }
+        return tiles;
+    }
+
+    BoardKeys keys;
+};
+
+// Letters "CATSDOGEEEEEEEEEEEEEEEEEE": D is 4, O 5, G 6, E from 7 on.
+TEST_F(BoardKeysTest, TypedWordIsSubmittedWithReturn) {
+    showBoard(matchText(stats(kNeutral)));
+    play("type dog\nwait 0.4\n");
+    EXPECT_EQ(board->getSelectedWord(), "DOG");
+    play("key return\nwait 0.1\n");
+    EXPECT_TRUE(board->getIsEating());
+    play("wait 6\n");
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_NE(sent()[0].find(R"("type":"submit_match")"), std::string::npos) << sent()[0];
+    EXPECT_NE(sent()[0].find(R"({"word":"DOG","index":[4,5,6]})"), std::string::npos) << sent()[0];
+}
+
+TEST_F(BoardKeysTest, EachLetterTakesTheTileThatWinsTheMost) {
+    struct Case {
+        const char* name;
+        const char* stats;
+        const char* typed;
+        std::vector<int> tiles;
+    };
+    const Case cases[] = {
+        {"the opponent's tile before a neutral one and mine",
+         "0000000103000000000000000",
+         "e",
+         {9}},
+        {"a neutral tile before mine", "0000000110111111111111111", "E", {9}},
+        {"mine before a protected one", "0010001111111111111111111", "e", {8}},
+        {"each E a new tile", "0000000000000000000000000", "eee", {7, 8, 9}},
+        {"a letter the board lacks adds nothing", "0000000000000000000000000", "zd", {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showBoard(matchText(stats(c.stats)));
+        play(std::string("type ") + c.typed + "\n");
+        EXPECT_EQ(wordTiles(), c.tiles);
+        Director::getInstance()->popScene();
+        step(0);
+    }
+}
+
+TEST_F(BoardKeysTest, BackspaceTakesBackEscapeClearsThenTheBackKeyLeaves) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    play("type cat\nkey backspace\n");
+    EXPECT_EQ(wordTiles(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(b->getOwnScoreShown(), 2);
+    play("key escape\nwait 0.5\n");
+    EXPECT_TRUE(wordTiles().empty());
+    EXPECT_EQ(b->getOwnScoreShown(), 0);
+    EXPECT_TRUE(b->getIsOnStage());
+    // With no word, Escape is the back key again.
+    play("key escape\nwait 0.5\n");
+    EXPECT_FALSE(b->getIsOnStage());
+}
+
+TEST_F(BoardKeysTest, ReturnWithoutAWordOrOffTurnIsNotTheBoards) {
+    showBoard(matchText(stats(kNeutral)));
+    EXPECT_FALSE(keys.submit());
+    EXPECT_TRUE(alerts().empty()); // the menu did not open
+    showBoard(matchText(stats(kNeutral), R"(,"last_player":"me")"));
+    ASSERT_EQ(board->getPlayerTypeShown(), 1);
+    EXPECT_TRUE(keys.typeLetter('c'));
+    EXPECT_FALSE(keys.submit());
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(BoardKeysTest, NothingIsTakenWhileACardCoversTheBoard) {
+    showBoard(matchText(stats(kNeutral)));
+    bool covered = true;
+    BoardKeys coveredKeys([&covered] { return covered; });
+    EXPECT_FALSE(coveredKeys.typeLetter('c'));
+    EXPECT_FALSE(coveredKeys.clear());
+    EXPECT_TRUE(wordTiles().empty());
+    covered = false;
+    EXPECT_TRUE(coveredKeys.typeLetter('c'));
+    EXPECT_EQ(wordTiles(), std::vector<int>{0});
+}
+
+TEST_F(BoardKeysTest, WindowKeysReachTheBoardOnlyAsPlainPresses) {
+    TemporaryFolder folder;
+    std::unique_ptr<DesktopHost> desktop = makeHost(folder.getPath());
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    // Escape with no word is the engine's back key: not taken.
+    EXPECT_FALSE(desktop->takeBoardKey(SDLK_ESCAPE, false, false));
+    EXPECT_FALSE(desktop->takeBoardKey(SDLK_c, false, true)); // Ctrl+C
+    EXPECT_FALSE(desktop->takeBoardKey(SDLK_c, true, false)); // held
+    EXPECT_TRUE(wordTiles().empty());
+    EXPECT_TRUE(desktop->takeBoardKey(SDLK_c, false, false));
+    EXPECT_TRUE(desktop->takeBoardKey(SDLK_a, false, false));
+    EXPECT_TRUE(desktop->takeBoardKey(SDLK_BACKSPACE, false, false));
+    EXPECT_EQ(wordTiles(), std::vector<int>{0});
+    EXPECT_TRUE(desktop->takeBoardKey(SDLK_ESCAPE, false, false));
+    EXPECT_TRUE(wordTiles().empty());
+    EXPECT_TRUE(b->getIsOnStage());
+}
+
+} // namespace
