@@ -1,8 +1,12 @@
 #include "DesktopTestSupport.h"
+#include "LoopbackWebSocketServer.h"
+
+#include <SDL_image.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -88,6 +92,38 @@ TEST_F(GlyphmoorProgramTest, AShotThatCannotBeSavedFailsTheRun) {
     Outcome outcome = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("script:1: shot not saved"), std::string::npos) << outcome.err;
+}
+
+// The colour at (x, y) of a picture, y from the top.
+SDL_Color pixelAt(SDL_Surface* picture, int x, int y) {
+    SDL_Color colour{};
+    Uint32 value = 0;
+    const auto* row = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
+    std::memcpy(&value, row + x * picture->format->BytesPerPixel, picture->format->BytesPerPixel);
+    SDL_GetRGBA(value, picture->format, &colour.r, &colour.g, &colour.b, &colour.a);
+    return colour;
+}
+
+TEST_F(GlyphmoorProgramTest, AServerThatIsDownShowsTheOfflineStrip) {
+    std::string url;
+    {
+        LoopbackWebSocketServer server; // a free port, closed again
+        url = server.getUrl();
+    }
+    std::string picture = folder.getPath() + "/offline.png";
+    std::string script = writeScript("wait 1.5\nshot " + picture + "\nquit\n");
+    Outcome outcome = run("--headless --data-dir '" + dataDir() + "' --server '" + url +
+                          "' --script '" + script + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    SDL_Surface* shot = IMG_Load(picture.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    // A red band across the top, the screen's own grey under it.
+    SDL_Color strip = pixelAt(shot, 4, 4);
+    SDL_Color below = pixelAt(shot, 4, shot->h / 2);
+    SDL_FreeSurface(shot);
+    EXPECT_GT(strip.r, 150);
+    EXPECT_LT(strip.g, 100);
+    EXPECT_GT(below.g, 150);
 }
 
 } // namespace

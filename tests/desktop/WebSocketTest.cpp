@@ -3,11 +3,14 @@
 
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/NotificationCenter.h"
 #include "engine/String.h"
 #include "host/Host.h"
 #include "host/NativeEntryPoints.h"
+#include "host/desktop/ConnectionStrip.h"
 #include "host/desktop/DeviceKey.h"
+#include "host/desktop/ToastStack.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,38 @@ TEST_F(WebSocketTest, ReconnectsByItselfAfterTheServerCloses) {
     // The new connection carries messages.
     Host::sendMessage("again");
     ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("message echo:again") == 1; }));
+}
+
+std::vector<std::string> toastTexts(const DesktopHost& host) {
+    std::vector<std::string> texts;
+    for (Label* label : host.getToasts()->getLabels()) {
+        texts.push_back(label->getString());
+    }
+    return texts;
+}
+
+TEST_F(WebSocketTest, LostConnectionShowsTheStripUntilItIsBack) {
+    connect();
+    ConnectionStrip* strip = host->getConnectionStrip();
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_TRUE(toastTexts(*host).empty()); // the first open is no news
+    server.closeAll();
+    ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("close") == 1; }));
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->getLabel()->getString(), "Offline \u2014 reconnecting\u2026");
+    EXPECT_EQ(strip->getParent(), host->getOverlay());
+    ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("open") == 2; }));
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(toastTexts(*host), std::vector<std::string>{DesktopHost::kBackOnlineText});
+}
+
+TEST_F(WebSocketTest, AServerDownFromTheStartShowsTheStrip) {
+    host = makeHost(folder.getPath(), "ws://127.0.0.1:9/");
+    host->install();
+    Host::openWebSocket();
+    ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("close") == 1; }));
+    EXPECT_TRUE(host->getConnectionStrip()->isVisible());
+    EXPECT_TRUE(toastTexts(*host).empty());
 }
 
 TEST_F(WebSocketTest, MessagesSentWhileClosedAreDropped) {

@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "host/NativeEntryPoints.h"
 #include "host/desktop/AlertCard.h"
+#include "host/desktop/ConnectionStrip.h"
 #include "host/desktop/DeviceKey.h"
 #include "host/desktop/HelpCard.h"
 #include "host/desktop/ToastStack.h"
@@ -23,7 +24,8 @@ constexpr int kOverlayZ = 1 << 24;
 constexpr int kAdStripZ = 0;
 constexpr int kHelpZ = 1;
 constexpr int kAlertZ = 2;
-constexpr int kToastZ = 3;
+constexpr int kConnectionZ = 3;
+constexpr int kToastZ = 4;
 
 constexpr Color4B kAdStripColor{205, 205, 205, 255};
 
@@ -67,6 +69,9 @@ DesktopHost::DesktopHost(DesktopHostSettings hostSettings, std::string deviceKey
     adStrip = ColorLayer::create(kAdStripColor, visible.width, kAdStripHeight);
     adStrip->setVisible(false);
     overlay->addChild(adStrip, kAdStripZ);
+    connectionStrip = ConnectionStrip::create();
+    connectionStrip->setVisible(false);
+    overlay->addChild(connectionStrip, kConnectionZ);
     toasts = ToastStack::create();
     overlay->addChild(toasts, kToastZ);
     addMethods();
@@ -193,12 +198,18 @@ void DesktopHost::deliverEvents() {
     for (const SocketEvent& event : connection->takeEvents()) {
         switch (event.kind) {
         case SocketEvent::Kind::Open:
+            if (connectionStrip->isVisible()) {
+                connectionStrip->setVisible(false);
+                toasts->show(kBackOnlineText);
+            }
             nativeDidOpen();
             break;
         case SocketEvent::Kind::Message:
             nativeDidRecvMessage(event.text);
             break;
         case SocketEvent::Kind::Close:
+            // The connection retries by itself; the strip stays until it opens.
+            connectionStrip->setVisible(true);
             nativeDidClose();
             break;
         }

@@ -14,6 +14,7 @@
 
 class AlertCard;
 class ColorLayer;
+class ConnectionStrip;
 class HelpCard;
 class Node;
 class ToastStack;
@@ -25,7 +26,9 @@ class WebSocketConnection;
 // are handed to the game through the native entry points at the start of
 // each frame, on the engine's thread. Alerts are modal cards, the help
 // overlay a card, notifications toasts, the ad banner an empty strip at the
-// bottom: all in one overlay that stays on top of whatever scene runs.
+// bottom: all in one overlay that stays on top of whatever scene runs. While
+// the socket is closed a strip at the top says so, and a toast tells when
+// it is back.
 // "share" puts an invitation on the clipboard, "tracEvent" appends to the
 // data folder's usage.log, and "hereWeDone" ends the program. Keys on a
 // board play it (BoardKeys) before the engine sees them.
@@ -62,6 +65,9 @@ public:
     HelpCard* getHelpCard() const { return help; }
     ToastStack* getToasts() const { return toasts; }
     ColorLayer* getAdStrip() const { return adStrip; }
+    // Shown while the connection is lost.
+    ConnectionStrip* getConnectionStrip() const { return connectionStrip; }
+    static constexpr const char* kBackOnlineText = "Back online";
     Node* getOverlay() const { return overlay; }
     const UsageLog& getUsageLog() const { return usageLog; }
     // Keyboard play, for the window's keys and the script's.
@@ -92,6 +98,7 @@ private:
 
     RefPtr<Node> overlay;
     RefPtr<ColorLayer> adStrip;
+    RefPtr<ConnectionStrip> connectionStrip;
     RefPtr<ToastStack> toasts;
     RefPtr<HelpCard> help;
     std::vector<RefPtr<AlertCard>> alerts;

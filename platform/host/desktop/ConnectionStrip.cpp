@@ -1,0 +1,29 @@
+#include "host/desktop/ConnectionStrip.h"
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "host/desktop/HostStyle.h"
+
+namespace {
+
+constexpr Color4B kStripColor{176, 58, 46, 235};
+constexpr float kTextSize = 14 * HostStyle::kTextSizeUnit;
+
+} // namespace
+
+ConnectionStrip* ConnectionStrip::create() {
+    return createAutoreleased<ConnectionStrip>();
+}
+
+bool ConnectionStrip::init() {
+    Size visible = Director::getInstance()->getVisibleSize();
+    if (!ColorLayer::initWithColor(kStripColor, visible.width, kHeight)) {
+        return false;
+    }
+    setPosition(0, visible.height - kHeight);
+    label = Label::create(kText, HostStyle::kDefaultFont, kTextSize);
+    label->setColor({255, 255, 255});
+    label->setPosition(visible.width / 2, kHeight / 2);
+    addChild(label);
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/ColorLayer.h"
+
+class Label;
+
+// The thin band across the top of the screen that says the server cannot
+// be reached: shown from a lost connection (or a first attempt that
+// failed) until the socket opens again, while the connection retries by
+// itself. It takes no touches, so the screen under it works as before.
+class ConnectionStrip : public ColorLayer {
+public:
+    static constexpr float kHeight = 44;
+    static constexpr const char* kText = "Offline \u2014 reconnecting\u2026";
+
+    static ConnectionStrip* create();
+    bool init() override;
+
+    Label* getLabel() const { return label; }
+
+private:
+    Label* label = nullptr;
+};
