@@ -9,9 +9,9 @@ LevelChooser::LevelChooser(const WordFinder& finder, const CommonWords* common)
 LevelChooser::Style LevelChooser::styleOf(PracticeLevel level) {
     // Tuned by the bot's benchmark: a plain greedy player still beats medium.
     if (level == PracticeLevel::kEasy) {
-        return {7, 0.5, 8, 1.0};
+        return {6, 0.45, 8, 1.0};
     }
-    return {12, 0.9, 5, 1.0};
+    return {8, 0.75, 6, 1.0};
 }
 
 bool LevelChooser::isOrdinary(const std::string& word, const Style& style) const {

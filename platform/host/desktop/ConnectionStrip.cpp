@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr Color4B kStripColor{176, 58, 46, 235};
-constexpr float kTextSize = 14 * HostStyle::kTextSizeUnit;
+constexpr Color4B kStripColor{176, 58, 46, 225};
+constexpr float kTextSize = 12 * HostStyle::kTextSizeUnit;
 
 } // namespace
 

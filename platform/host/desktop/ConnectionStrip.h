@@ -10,7 +10,7 @@ class Label;
 // itself. It takes no touches, so the screen under it works as before.
 class ConnectionStrip : public ColorLayer {
 public:
-    static constexpr float kHeight = 44;
+    static constexpr float kHeight = 32;
     static constexpr const char* kText = "Offline \u2014 reconnecting\u2026";
 
     static ConnectionStrip* create();
