@@ -50,6 +50,25 @@ protected:
         return bot;
     }
 
+    // A new player "Human"; its user id.
+    std::string loginHuman(TestSocket& socket) {
+        Document login = socket.request(client::loginNew(nextId, "Human"), nextId);
+        ++nextId;
+        return login["user"]["user_id"].GetString();
+    }
+
+    // The turns played in a match dictionary, both players together.
+    static size_t countTurns(const rapidjson::Value& match) {
+        size_t count = 0;
+        const rapidjson::Value& data = match["match_data"];
+        if (data.HasMember("played_words")) {
+            for (auto& player : data["played_words"].GetObject()) {
+                count += player.value.Size();
+            }
+        }
+        return count;
+    }
+
     // The bot's open match is waiting; joining it pairs the human with the bot.
     Document joinBotMatch(TestSocket& socket, const std::string& human) {
         Document joined;
@@ -78,11 +97,7 @@ protected:
                 if (match["match_id"].GetString() != matchId) {
                     continue;
                 }
-                size_t count = 0;
-                for (auto& player : match["match_data"]["played_words"].GetObject()) {
-                    count += player.value.Size();
-                }
-                if (count >= turns) {
+                if (countTurns(match) >= turns) {
                     Document found;
                     found.CopyFrom(match, found.GetAllocator());
                     return found;
@@ -108,9 +123,7 @@ TEST_F(PracticeBotTest, LonePlayerFindsTheBotAndItAnswersEveryTurn) {
     ASSERT_FALSE(botId.empty());
 
     auto socket = TestSocket::connect(server->getPort(), "human-key");
-    Document login = socket->request(client::loginNew(nextId, "Human"), nextId);
-    ++nextId;
-    std::string human = login["user"]["user_id"].GetString();
+    std::string human = loginHuman(*socket);
 
     Document joined = joinBotMatch(*socket, human);
     ASSERT_EQ(joined["match"]["players"].Size(), 2u);
@@ -167,19 +180,11 @@ TEST_F(PracticeBotTest, WaitsForItsOpponentBeforeTheFirstMove) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     auto socket = TestSocket::connect(server->getPort(), "human-key");
-    Document login = socket->request(client::loginNew(nextId, "Human"), nextId);
-    ++nextId;
-    std::string human = login["user"]["user_id"].GetString();
+    std::string human = loginHuman(*socket);
     Document joined = joinBotMatch(*socket, human);
     ASSERT_EQ(joined["match"]["players"].Size(), 2u);
     std::string matchId = joined["match"]["match_id"].GetString();
-    size_t played = 0;
-    if (joined["match"]["match_data"].HasMember("played_words")) {
-        for (auto& player : joined["match"]["match_data"]["played_words"].GetObject()) {
-            played += player.value.Size();
-        }
-    }
-    EXPECT_EQ(played, 0u) << "the bot moved before anyone joined";
+    EXPECT_EQ(countTurns(joined["match"]), 0u) << "the bot moved before anyone joined";
     // Once joined, it moves.
     Document match = waitForTurn(*socket, human, matchId, 1);
     ASSERT_TRUE(match.IsObject()) << "the bot did not move after the join";
