@@ -6,7 +6,6 @@
 #include "LevelChooser.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>

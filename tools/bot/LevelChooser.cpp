@@ -14,11 +14,9 @@ LevelChooser::Style LevelChooser::styleOf(PracticeLevel level) {
     return {8, 0.75, 6, 1.0};
 }
 
-bool LevelChooser::isOrdinary(const std::string& word, const Style& style) const {
-    if (!common || common->isEmpty()) {
-        return word.size() <= style.maxLength;
-    }
-    return common->contains(word);
+bool LevelChooser::isOrdinary(const std::string& word) const {
+    // Without a list every word that fits the length counts alike.
+    return !common || common->isEmpty() || common->contains(word);
 }
 
 BotMove LevelChooser::choose(PracticeLevel level, const std::string& letters,
@@ -41,11 +39,12 @@ BotMove LevelChooser::choose(PracticeLevel level, const std::string& letters,
         }
         std::array<int, rules::kTileCount> after = states;
         rules::applyWord(after, tiles);
-        double value = WordFinder::evaluate(after);
-        if (isOrdinary(word, style)) {
-            value += style.ordinaryBonus;
-        } else if (word.size() > style.maxLength) {
+        if (word.size() > style.maxLength) {
             continue;
+        }
+        double value = WordFinder::evaluate(after);
+        if (isOrdinary(word)) {
+            value += style.ordinaryBonus;
         }
         moves.push_back(BotMove{word, std::move(tiles), value});
     }

@@ -1,11 +1,11 @@
 #pragma once
 
 // The practice bot's move at its level. Hard is the finder's strongest move.
-// Medium and easy weigh every word the board allows, keep to ordinary ones
-// (a word in the common list counts as a tile stronger; without a list, and
-// for rare words, length is capped), and play one picked at random among
-// the words nearest a target strength: medium near the top of what it
-// found, easy halfway. A word is stronger when it wins and protects more.
+// Medium and easy weigh every word the board allows up to a length of their
+// own, prefer ordinary words (one in the common list counts a tile
+// stronger), and play one picked at random among the words nearest a target
+// strength: medium high in the range of what it found, easy halfway. A word
+// is stronger when it wins and protects more.
 
 #include "CommonWords.h"
 #include "PracticeLevel.h"
@@ -18,7 +18,7 @@
 
 class LevelChooser {
 public:
-    // `common` may be null or empty: word length then decides what is ordinary.
+    // `common` may be null or empty: only word length then limits the choice.
     LevelChooser(const WordFinder& finder, const CommonWords* common);
 
     BotMove choose(PracticeLevel level, const std::string& letters,
@@ -28,13 +28,13 @@ public:
 
 private:
     struct Style {
-        size_t maxLength;     // longest word it plays that is not in the common list
+        size_t maxLength;     // longest word it plays
         double strength;      // 0 the weakest value found, 1 the strongest
         size_t spread;        // how many words near the target it picks among
         double ordinaryBonus; // in tiles: how much an ordinary word is preferred
     };
     static Style styleOf(PracticeLevel level);
-    bool isOrdinary(const std::string& word, const Style& style) const;
+    bool isOrdinary(const std::string& word) const;
 
     const WordFinder& finder;
     const CommonWords* common;
