@@ -15,6 +15,7 @@
 #include "main/AppStart.h"
 
 #include "AutoPlayer.h"
+#include "BoardKeyPlay.h"
 
 #include <SDL_events.h>
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glyphmoor: %s\n", error.c_str());
         return 1;
     }
+    playBoardWithKeys(*host);
     options.sdl.backgroundHandler = [](bool background) {
         if (background) {
             nativeApplicationDidEnterBackground();
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
                     return capture.save(path, why);
                 },
                 quit);
-            driver->setBoardKeys(&host->getBoardKeys());
+            driver->setKeyPlay(host->getKeyPlay());
         }
         host->setFrameHook([&driver, &autoplayer] {
             if (driver) {

@@ -152,41 +152,42 @@ namespace {
 
 // SDL calls it as each event is queued, on the thread that pumps events:
 // the engine's. Returning 0 drops the event.
-int filterBoardKeys(void* data, SDL_Event* event) {
+int filterPlayKeys(void* data, SDL_Event* event) {
     if (event->type != SDL_KEYDOWN) {
         return 1;
     }
     const SDL_KeyboardEvent& key = event->key;
     bool modifier = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
-    return static_cast<DesktopHost*>(data)->takeBoardKey(key.keysym.sym, key.repeat != 0, modifier)
+    return static_cast<DesktopHost*>(data)->takePlayKey(key.keysym.sym, key.repeat != 0, modifier)
                ? 0
                : 1;
 }
 
 } // namespace
 
-bool DesktopHost::takeBoardKey(int keyCode, bool repeat, bool withModifier) const {
+bool DesktopHost::takePlayKey(int keyCode, bool repeat, bool withModifier) const {
     // A text field has the keyboard; a held key means one press.
-    if (repeat || withModifier || Director::getInstance()->getInputMethod()->isKeyboardOpen()) {
+    if (!keyPlay || repeat || withModifier ||
+        Director::getInstance()->getInputMethod()->isKeyboardOpen()) {
         return false;
     }
     switch (keyCode) {
     case SDLK_BACKSPACE:
-        return boardKeys.takeBack();
+        return keyPlay({PlayKey::Kind::TakeBack});
     case SDLK_ESCAPE:
-        return boardKeys.clear();
+        return keyPlay({PlayKey::Kind::Clear});
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return boardKeys.submit();
+        return keyPlay({PlayKey::Kind::Submit});
     default:
         return keyCode >= SDLK_a && keyCode <= SDLK_z &&
-               boardKeys.typeLetter(static_cast<char>(keyCode));
+               keyPlay({PlayKey::Kind::Letter, static_cast<char>(keyCode)});
     }
 }
 
 void DesktopHost::install() {
     if (!installed) {
-        SDL_SetEventFilter(filterBoardKeys, this);
+        SDL_SetEventFilter(filterPlayKeys, this);
         previous = Host::getImplementation();
         Host::setImplementation(this);
         Director::getInstance()->setHostEventPump([this] { deliverEvents(); });

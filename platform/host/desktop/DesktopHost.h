@@ -2,8 +2,8 @@
 
 #include "engine/RefPtr.h"
 #include "host/HostImplementation.h"
-#include "host/desktop/BoardKeys.h"
 #include "host/desktop/DesktopHostSettings.h"
+#include "host/desktop/KeyPlay.h"
 #include "host/desktop/UsageLog.h"
 
 #include <functional>
@@ -30,8 +30,8 @@ class WebSocketConnection;
 // the socket is closed a strip at the top says so, and a toast tells when
 // it is back.
 // "share" puts an invitation on the clipboard, "tracEvent" appends to the
-// data folder's usage.log, and "hereWeDone" ends the program. Keys on a
-// board play it (BoardKeys) before the engine sees them.
+// data folder's usage.log, and "hereWeDone" ends the program. Keys that
+// play the screen (the key play hook) go there before the engine sees them.
 class DesktopHost : public HostImplementation {
 public:
     static constexpr const char* kUsageLogName = "usage.log";
@@ -71,9 +71,13 @@ public:
     Node* getOverlay() const { return overlay; }
     const UsageLog& getUsageLog() const { return usageLog; }
     // Keyboard play, for the window's keys and the script's.
-    const BoardKeys& getBoardKeys() const { return boardKeys; }
-    // Whether a key press went to the board; the engine never sees it then.
-    bool takeBoardKey(int keyCode, bool repeat, bool withModifier) const;
+    void setKeyPlay(KeyPlay play) { keyPlay = std::move(play); }
+    const KeyPlay& getKeyPlay() const { return keyPlay; }
+    // An alert or the help card is over the running screen.
+    bool isCoveringScreen() const { return isShowingAlertView() || help; }
+    // Whether a window key press (an SDL key code) went to the screen; the
+    // engine never sees it then.
+    bool takePlayKey(int keyCode, bool repeat, bool withModifier) const;
     static const char* getInvitationText();
 
 private:
@@ -103,7 +107,7 @@ private:
     RefPtr<HelpCard> help;
     std::vector<RefPtr<AlertCard>> alerts;
 
-    BoardKeys boardKeys{[this] { return isShowingAlertView() || help; }};
+    KeyPlay keyPlay;
     bool installed = false;
     HostImplementation* previous = nullptr;
     bool usageLogFailed = false;

@@ -69,7 +69,7 @@ bool ScriptDriver::begin(const ScriptCommand& command, double now) {
         touches->touchesBegan(kTouchID, command.from);
         return false;
     case ScriptCommand::Kind::Type:
-        if (playBoard(command)) {
+        if (playKey(command)) {
             return true;
         }
         if (!ime->isKeyboardOpen()) {
@@ -81,13 +81,13 @@ bool ScriptDriver::begin(const ScriptCommand& command, double now) {
         touches->keyBack();
         return true;
     case ScriptCommand::Kind::KeyReturn:
-        if (!playBoard(command)) {
+        if (!playKey(command)) {
             ime->pressReturn();
         }
         return true;
     case ScriptCommand::Kind::KeyEscape:
     case ScriptCommand::Kind::KeyBackspace:
-        if (!playBoard(command)) {
+        if (!playKey(command)) {
             touches->keyBack();
         }
         return true;
@@ -111,19 +111,25 @@ bool ScriptDriver::begin(const ScriptCommand& command, double now) {
     return true;
 }
 
-bool ScriptDriver::playBoard(const ScriptCommand& command) const {
-    if (!boardKeys || Director::getInstance()->getInputMethod()->isKeyboardOpen()) {
+bool ScriptDriver::playKey(const ScriptCommand& command) const {
+    if (!keyPlay || Director::getInstance()->getInputMethod()->isKeyboardOpen()) {
         return false;
     }
     switch (command.kind) {
-    case ScriptCommand::Kind::Type:
-        return boardKeys->typeText(command.text);
+    case ScriptCommand::Kind::Type: {
+        // Taken when the screen took every letter.
+        bool all = !command.text.empty();
+        for (char letter : command.text) {
+            all = keyPlay({PlayKey::Kind::Letter, letter}) && all;
+        }
+        return all;
+    }
     case ScriptCommand::Kind::KeyReturn:
-        return boardKeys->submit();
+        return keyPlay({PlayKey::Kind::Submit});
     case ScriptCommand::Kind::KeyEscape:
-        return boardKeys->clear();
+        return keyPlay({PlayKey::Kind::Clear});
     case ScriptCommand::Kind::KeyBackspace:
-        return boardKeys->takeBack();
+        return keyPlay({PlayKey::Kind::TakeBack});
     default:
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/desktop/BoardKeys.h"
+#include "host/desktop/KeyPlay.h"
 #include "host/desktop/ScriptCommand.h"
 
 #include <functional>
@@ -28,8 +28,8 @@ public:
                  std::function<void()> quitHandler);
 
     // Typing with no text field open, and the return, escape and backspace
-    // keys, play the board as the window's keys do (null: never).
-    void setBoardKeys(const BoardKeys* keys) { boardKeys = keys; }
+    // keys, play the screen as the window's keys do (empty: never).
+    void setKeyPlay(KeyPlay play) { keyPlay = std::move(play); }
 
     void step();
     bool isFinished() const { return next >= commands.size() && !active; }
@@ -41,14 +41,14 @@ private:
     // True when the command is done; false to come back next frame.
     bool begin(const ScriptCommand& command, double now);
     bool carryOn(const ScriptCommand& command, double now);
-    // Whether the board took the command's key.
-    bool playBoard(const ScriptCommand& command) const;
+    // Whether the screen took the command's key.
+    bool playKey(const ScriptCommand& command) const;
     void report(const ScriptCommand& command, const std::string& message);
 
     std::vector<ScriptCommand> commands;
     ShotHandler shotHandler;
     std::function<void()> quitHandler;
-    const BoardKeys* boardKeys = nullptr;
+    KeyPlay keyPlay;
     size_t next = 0;
     bool active = false;
     double startTime = 0;

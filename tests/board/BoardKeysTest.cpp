@@ -1,10 +1,11 @@
 // Keyboard play on a real board, typed through the script driver the way
 // `--script` does, and checked on what the board does and sends.
 
+#include "BoardKeyPlay.h"
 #include "BoardScreenFixture.h"
 #include "DesktopTestSupport.h"
 
-#include "host/desktop/BoardKeys.h"
+#include "board/BoardKeys.h"
 #include "host/desktop/ScriptDriver.h"
 #include "host/desktop/ScriptParser.h"
 
@@ -22,7 +23,7 @@ protected:
         std::string error;
         ASSERT_TRUE(ScriptParser({720, 1280}).parse(text, commands, error)) << error;
         ScriptDriver driver(std::move(commands), nullptr, nullptr);
-        driver.setBoardKeys(&keys);
+        driver.setKeyPlay(makeBoardKeyPlay(keys));
         for (int frame = 0; frame < 600 && !driver.isFinished(); ++frame) {
             driver.step();
             step(1.0 / 60);
@@ -126,17 +127,18 @@ TEST_F(BoardKeysTest, NothingIsTakenWhileACardCoversTheBoard) {
 TEST_F(BoardKeysTest, WindowKeysReachTheBoardOnlyAsPlainPresses) {
     TemporaryFolder folder;
     std::unique_ptr<DesktopHost> desktop = makeHost(folder.getPath());
+    playBoardWithKeys(*desktop);
     MatchDirector* b = showBoard(matchText(stats(kNeutral)));
     // Escape with no word is the engine's back key: not taken.
-    EXPECT_FALSE(desktop->takeBoardKey(SDLK_ESCAPE, false, false));
-    EXPECT_FALSE(desktop->takeBoardKey(SDLK_c, false, true)); // Ctrl+C
-    EXPECT_FALSE(desktop->takeBoardKey(SDLK_c, true, false)); // held
+    EXPECT_FALSE(desktop->takePlayKey(SDLK_ESCAPE, false, false));
+    EXPECT_FALSE(desktop->takePlayKey(SDLK_c, false, true)); // Ctrl+C
+    EXPECT_FALSE(desktop->takePlayKey(SDLK_c, true, false)); // held
     EXPECT_TRUE(wordTiles().empty());
-    EXPECT_TRUE(desktop->takeBoardKey(SDLK_c, false, false));
-    EXPECT_TRUE(desktop->takeBoardKey(SDLK_a, false, false));
-    EXPECT_TRUE(desktop->takeBoardKey(SDLK_BACKSPACE, false, false));
+    EXPECT_TRUE(desktop->takePlayKey(SDLK_c, false, false));
+    EXPECT_TRUE(desktop->takePlayKey(SDLK_a, false, false));
+    EXPECT_TRUE(desktop->takePlayKey(SDLK_BACKSPACE, false, false));
     EXPECT_EQ(wordTiles(), std::vector<int>{0});
-    EXPECT_TRUE(desktop->takeBoardKey(SDLK_ESCAPE, false, false));
+    EXPECT_TRUE(desktop->takePlayKey(SDLK_ESCAPE, false, false));
     EXPECT_TRUE(wordTiles().empty());
     EXPECT_TRUE(b->getIsOnStage());
 }

@@ -1,4 +1,4 @@
-#include "host/desktop/BoardKeys.h"
+#include "board/BoardKeys.h"
 
 #include "board/MatchDirector.h"
 #include "engine/Director.h"
@@ -73,14 +73,6 @@ bool BoardKeys::typeLetter(char letter) const {
     }
     // A letter the board lacks is still the board's key: nothing else wants it.
     return true;
-}
-
-bool BoardKeys::typeText(std::string_view text) const {
-    bool all = !text.empty();
-    for (char c : text) {
-        all = typeLetter(c) && all;
-    }
-    return all;
 }
 
 bool BoardKeys::takeBack() const {

@@ -13,7 +13,6 @@
 // its usual meaning (Escape and Backspace stay the back key).
 
 #include <functional>
-#include <string_view>
 
 class MatchDirector;
 
@@ -27,8 +26,6 @@ public:
 
     // Any case; anything but a letter is not taken.
     bool typeLetter(char letter) const;
-    // Each letter in turn; true when the board took every one.
-    bool typeText(std::string_view text) const;
     bool takeBack() const;
     bool submit() const;
     bool clear() const;
