@@ -107,16 +107,6 @@ TEST_F(BoardMenusTest, PlayedWordsAlternateMineFirst) {
     EXPECT_TRUE(GameAlertCenter::sharedGameAlertCenter()->getListeners()->empty());
 }
 
-std::vector<std::string> leavesIn(const std::vector<std::string>& messages) {
-    std::vector<std::string> leaves;
-    for (const std::string& message : messages) {
-        if (message.find(R"("type":"leave_match")") != std::string::npos) {
-            leaves.push_back(message);
-        }
-    }
-    return leaves;
-}
-
 TEST_F(BoardMenusTest, ResignAsksFirstAndCancelKeepsTheMatch) {
     MatchDirector* b = showBoard(matchText(stats(kNeutral)));
     tap(kOptions);
@@ -139,10 +129,10 @@ TEST_F(BoardMenusTest, MenuOpenedTwiceAndAnsweredOnceResignsOnce) {
     host.dismissAlert(report("match_option_view", 0)); // closed
     tap(kOptions);
     host.dismissAlert(report("match_option_view", 2)); // reaches the board twice
-    EXPECT_TRUE(leavesIn(sent()).empty());
+    EXPECT_TRUE(sentOfType("leave_match").empty());
     host.dismissAlert(report("match_resign_question", 1));
     wait(0.5);
-    EXPECT_EQ(leavesIn(sent()).size(), 1u);
+    EXPECT_EQ(sentOfType("leave_match").size(), 1u);
     EXPECT_EQ(host.textsOf("tracEvent"), std::vector<std::string>{"resign_match;"});
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_FALSE(b->getIsOnStage());

@@ -12,3 +12,13 @@ std::vector<std::string> BoardScreenFixture::floatingTexts() const {
     }
     return texts;
 }
+
+std::vector<std::string> BoardScreenFixture::sentOfType(const std::string& type) const {
+    std::vector<std::string> messages;
+    for (const std::string& message : sent()) {
+        if (message.find(R"("type":")" + type + '"') != std::string::npos) {
+            messages.push_back(message);
+        }
+    }
+    return messages;
+}

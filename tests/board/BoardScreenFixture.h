@@ -83,6 +83,8 @@ protected:
 
     std::vector<std::string> alerts() const { return host.textsOf("showAlertView"); }
     std::vector<std::string> sent() const { return host.textsOf("sendMessage"); }
+    // The sent messages of one type ("leave_match"), in order.
+    std::vector<std::string> sentOfType(const std::string& type) const;
     std::vector<std::string> floatingTexts() const;
 
     std::unique_ptr<FreshDataCenter> fresh;

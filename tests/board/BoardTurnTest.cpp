@@ -264,16 +264,6 @@ TEST_F(BoardTurnTest, IconsTellTheLastMoves) {
     EXPECT_EQ(floatingTexts(), std::vector<std::string>{"wait for join"});
 }
 
-std::vector<std::string> submitsOf(const std::vector<std::string>& messages) {
-    std::vector<std::string> submits;
-    for (const std::string& text : messages) {
-        if (text.find(R"("type":"submit_match")") != std::string::npos) {
-            submits.push_back(text);
-        }
-    }
-    return submits;
-}
-
 TEST_F(BoardTurnTest, LinkDroppingAroundATurnKeepsTheLocalSide) {
     // The close signs nobody in; who plays on this device must not change.
     struct Case {
@@ -310,7 +300,7 @@ TEST_F(BoardTurnTest, LinkDroppingAroundATurnKeepsTheLocalSide) {
         EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
         // Sent and, after the reopen, sent again in the stored view.
         host.openSocket();
-        std::vector<std::string> submits = submitsOf(sent());
+        std::vector<std::string> submits = sentOfType("submit_match");
         ASSERT_EQ(submits.size(), 2u);
         for (const std::string& request : submits) {
             EXPECT_NE(request.find(c.sentStats), std::string::npos) << request;
@@ -340,7 +330,7 @@ TEST_F(BoardTurnTest, TurnOfAGameClosedDuringTheCrossingGoesOutAtTheNextStart) {
     EXPECT_TRUE(sent().empty());
 
     host.openSocket();
-    std::vector<std::string> submits = submitsOf(sent());
+    std::vector<std::string> submits = sentOfType("submit_match");
     ASSERT_EQ(submits.size(), 1u);
     EXPECT_NE(submits[0].find(R"("played_words":{"me":[{"word":"CAT","index":[0,1,2]}]})"),
               std::string::npos)
@@ -387,7 +377,7 @@ TEST_F(BoardTurnTest, PushesDuringTheCrossingWaitForItsEnd) {
     ASSERT_FALSE(b->getIsEating());
     EXPECT_EQ(statesOf(b).substr(0, 7), "1310003");
     EXPECT_EQ(b->getPlayerTypeShown(), 1);
-    std::vector<std::string> submits = submitsOf(sent());
+    std::vector<std::string> submits = sentOfType("submit_match");
     ASSERT_EQ(submits.size(), 1u);
     EXPECT_NE(submits[0].find(R"("letter_stats":[1,3,1,0,0,0,3,)"), std::string::npos)
         << submits[0];
