@@ -17,7 +17,8 @@
 // Objects become dictionaries, arrays become arrays, strings string objects,
 // numbers integer objects (integer part, saturated to 32 bits), true and false
 // the integers 1 and 0. A null inside an array is left out; a named null
-// becomes an empty dictionary. Invalid UTF-8 is refused.
+// becomes an empty dictionary. Invalid UTF-8 is refused, and so is an escaped
+// surrogate without its partner.
 class JSONObject : public Ref {
 public:
     // Deep enough for every message the game exchanges; bounds the recursion
@@ -29,7 +30,8 @@ public:
 
     // Converts one document; the text may also end at its first NUL.
     void parserData(std::string_view text);
-    // Converts the children of one reader node (an object or an array).
+    // Converts one reader node (an object or an array); `isArray` decides
+    // what an empty array becomes. Autoreleased; null when it cannot.
     Ref* parserNode(const rapidjson::Value& node, bool isArray);
 
     bool isDictionaryJsonObject() const { return dictionaryObject != nullptr; }
@@ -39,9 +41,6 @@ public:
     Array* getArrayObject() const { return arrayObject.get(); }
 
 private:
-    // Null when the node is nested too deeply.
-    Ref* parserNode(const rapidjson::Value& node, bool isArray, int depth);
-
     bool isArray = false;
     RefPtr<Dictionary> dictionaryObject;
     RefPtr<Array> arrayObject;

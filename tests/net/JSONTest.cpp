@@ -5,6 +5,7 @@
 #include "net/JSONParser.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <string>
 
@@ -71,6 +72,18 @@ const ReadCase kReadCases[] = {
     {"InvalidUtf8Refused", "{\"s\":\"\xff\"}", Slot::None, ""},
     {"EscapesRoundTrip", R"({"s":"a\"b\\c\n\u0001\u00e9\ud83d\ude00"})", Slot::Dictionary,
      "{\"s\":\"a\\\"b\\\\c\\n\\u0001\xc3\xa9\xf0\x9f\x98\x80\"}"},
+    // An escaped surrogate without its partner is refused like invalid UTF-8:
+    // accepted, two distinct names could become one when written again.
+    {"LoneSurrogateNamesRefused", R"({"dddd\udd00ea":8,"dddd\ude00ea":8,"":0})", Slot::None, ""},
+    {"LoneLowSurrogateRefused", R"({"s":"\udc00"})", Slot::None, ""},
+    {"LowBeforeHighRefused", R"({"s":"\udfff\ud800"})", Slot::None, ""},
+    {"LoneHighSurrogateRefused", R"({"s":"a\ud800b"})", Slot::None, ""},
+    {"HighThenNonLowRefused", R"({"s":"\ud800\u0041"})", Slot::None, ""},
+    {"LoneSurrogateInArrayRefused", R"([1,["\udbff"]])", Slot::None, ""},
+    {"RawSurrogateBytesRefused", "{\"s\":\"\xed\xa0\x80\"}", Slot::None, ""},
+    {"EscapedBackslashBeforeUIsText", R"({"s":"\\udc00"})", Slot::Dictionary, R"({"s":"\\udc00"})"},
+    {"NonSurrogateEdBytesKept", "{\"s\":\"\xed\x9f\xbf\\ud7ff\"}", Slot::Dictionary,
+     "{\"s\":\"\xed\x9f\xbf\xed\x9f\xbf\"}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, JSONReadTest, testing::ValuesIn(kReadCases),
@@ -87,6 +100,27 @@ TEST(JSONDepthTest, DeepDocumentsAreRefusedWithoutExhaustingTheStack) {
     std::string deepest =
         std::string(JSONObject::kMaxDepth, '[') + "1" + std::string(JSONObject::kMaxDepth, ']');
     EXPECT_TRUE(JSONParser::parserData(deepest)->isArrayJsonObject());
+}
+
+// Converting one node of a reader's tree: the caller decides an empty
+// array's kind, and a leading null is only left out.
+TEST(JSONNodeTest, ConvertsOneNodeOfTheReadersTree) {
+    AutoreleasePool pool;
+    struct Case {
+        const char* text;
+        bool isArray;
+        const char* written;
+    };
+    for (const Case& c :
+         {Case{"[]", true, "[]"}, Case{"[]", false, "{}"}, Case{"[null,1]", false, "[1]"},
+          Case{R"({"a":null})", false, R"({"a":{}})"}, Case{R"({"s":"\udc00"})", false, ""}}) {
+        SCOPED_TRACE(std::string(c.text) + (c.isArray ? " as array" : ""));
+        rapidjson::Document document;
+        document.Parse(c.text);
+        ASSERT_FALSE(document.HasParseError());
+        JSONObject* json = JSONObject::create();
+        EXPECT_EQ(JSONParser::textOfObject(json->parserNode(document, c.isArray)), c.written);
+    }
 }
 
 TEST(JSONWriteTest, LeavesOutKindsTheWireDoesNotKnow) {
