@@ -13,6 +13,54 @@ constexpr unsigned kParseFlags =
 const char* const kKnownTypes[] = {"user_login",   "change_profile", "get_matches",  "create_match",
                                    "submit_match", "leave_match",    "push_response"};
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    c = static_cast<char>(c | 0x20);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The code unit of the \u escape at `at`, or -1 when there is none.
+long escapedUnit(std::string_view text, size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
+        return -1;
+    }
+    long unit = 0;
+    for (size_t k = 2; k < 6; ++k) {
+        int digit = hexValue(text[at + k]);
+        if (digit < 0) {
+            return -1;
+        }
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+// Whether a \u escape names half of a surrogate pair without the other half.
+// Such text is not Unicode: read and written again it changes, so two
+// distinct names could become one. Only called on text the reader accepted,
+// where every backslash starts an escape.
+bool holdsLoneSurrogate(std::string_view text) {
+    for (size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at)) {
+        long unit = escapedUnit(text, at);
+        if (unit < 0) {
+            at += 2;
+        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+            long low = escapedUnit(text, at + 6);
+            if (low < 0xDC00 || low > 0xDFFF) {
+                return true;
+            }
+            at += 12;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return true;
+        } else {
+            at += 6;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool ParsedRequest::isKnownType(std::string_view type) {
@@ -36,7 +84,7 @@ void ParsedRequest::read(std::string_view text) {
         return;
     }
     document.Parse<kParseFlags>(text.data(), text.size());
-    if (document.HasParseError()) {
+    if (document.HasParseError() || holdsLoneSurrogate(text)) {
         problem = "The message is not valid JSON";
         return;
     }

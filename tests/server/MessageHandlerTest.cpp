@@ -124,6 +124,12 @@ TEST_F(MessageHandlerTest, MalformedRequestsAreRefusedWithoutChange) {
         {"{\"msg_id\":4,\"type\":\"get_matches\"} trailing", "not valid JSON", 0, "error"},
         {"{\"msg_id\":4,\"type\":\"user_login\",\"user\":{\"user_data\":{\"nickname\":\"\xff\"}}}",
          "not valid JSON", 0, "error"},
+        {R"({"msg_id":4,"type":"get_matches","user":{"user_id":"$U","a\udd00":1,"a\ude00":1}})",
+         "not valid JSON", 0, "error"},
+        {R"({"msg_id":4,"type":"get_matches","user":{"user_id":"$U"},"s":"\\\ud800x"})",
+         "not valid JSON", 0, "error"},
+        {R"({"msg_id":4,"type":"get_matches","user":{"user_id":"$U"},"s":"\udfff\ud800"})",
+         "not valid JSON", 0, "error"},
         {"[1,2]", "JSON object", 0, "error"},
         {"\"text\"", "JSON object", 0, "error"},
         {deep, "JSON object", 0, "error"},
@@ -225,6 +231,15 @@ TEST_F(MessageHandlerTest, AnotherUsersKeyIsRefusedForEveryRequest) {
         expectRefused(harness.ask(kKeyC, text), "another device");
         EXPECT_EQ(harness.dump(), before);
     }
+}
+
+// Escapes that only look like a lone surrogate, and a real pair, are text.
+TEST_F(MessageHandlerTest, SurrogatePairsAndEscapedBackslashesAreRead) {
+    std::string rename = R"({"msg_id":9,"type":"change_profile","user":{"user_id":")" + ann +
+                         R"(","user_data":{"nickname":"A\\udc00\ud83d\ude00"}}})";
+    Document reply = harness.ask(kKeyA, rename);
+    expectOk(reply);
+    EXPECT_STREQ(reply["user"]["user_data"]["nickname"].GetString(), "A\\udc00\xf0\x9f\x98\x80");
 }
 
 TEST_F(MessageHandlerTest, ChangeProfileRenamesTheUser) {
