@@ -1,8 +1,10 @@
 #include "engine/FileUtils.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils* instance = new FileUtils();
@@ -68,17 +70,74 @@ bool FileUtils::isFileExist(std::string_view fullPath) const {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool FileUtils::readFile(const std::string& fullPath, std::string& contents) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
+namespace {
+
+// Reads the open file whole; false when it is not a regular file.
+bool readOpenFile(int fd, std::string& contents) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return false;
+    // The size is a hint: read to the end even if the file changed since.
+    size_t size = 0;
+    contents.resize(static_cast<size_t>(info.st_size) + 1);
+    for (;;) {
+        if (size == contents.size()) {
+            contents.resize(contents.size() * 2);
+        }
+        ssize_t got = ::read(fd, contents.data() + size, contents.size() - size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        size += static_cast<size_t>(got);
     }
-    contents = std::move(data);
+    contents.resize(size);
     return true;
+}
+
+bool readPath(const char* path, std::string& contents) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool read = readOpenFile(fd, contents);
+    ::close(fd);
+    if (!read) {
+        contents.clear();
+    }
+    return read;
+}
+
+} // namespace
+
+bool FileUtils::readFile(const std::string& fullPath, std::string& contents) {
+    contents.clear();
+    return readPath(fullPath.c_str(), contents);
+}
+
+bool FileUtils::readFileNamed(std::string_view name, std::string& contents) const {
+    contents.clear();
+    if (!isAcceptableName(name)) {
+        return false;
+    }
+    std::string candidate;
+    for (const std::string& folder : searchPaths) {
+        candidate.assign(folder);
+        if (!candidate.empty() && candidate.back() != '/') {
+            candidate += '/';
+        }
+        candidate += name;
+        if (readPath(candidate.c_str(), contents)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string FileUtils::getStringFromFile(std::string_view name) const {

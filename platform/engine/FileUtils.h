@@ -25,8 +25,14 @@ public:
     // Whole file as bytes; empty if missing. A miss is recorded as a
     // "missing file" popup while the popup switch is on.
     std::string getStringFromFile(std::string_view name) const;
-    // Reads a file by full path; false if it cannot be read.
+    // Reads a regular file by full path into `contents`, reusing its storage;
+    // false if it cannot be read, and then `contents` is left empty.
     static bool readFile(const std::string& fullPath, std::string& contents);
+    // Resolves and reads in one step: the first regular file called `name`
+    // in the search paths, each candidate opened once (no separate existence
+    // check). False, with `contents` empty, when there is none; nothing is
+    // recorded as a popup.
+    bool readFileNamed(std::string_view name, std::string& contents) const;
 
     // Whether `name` may be looked up at all: relative, no "..", no NUL.
     static bool isAcceptableName(std::string_view name);

@@ -30,6 +30,27 @@ TEST_F(FileUtilsTest, FirstSearchPathThatHasTheFileWins) {
     EXPECT_EQ(files()->fullPathForFilename("folder.txt"), "") << "folders are not files";
 }
 
+// Resolving and reading in one step finds what the two steps find, and
+// reuses the caller's storage without keeping anything of its old content.
+TEST_F(FileUtilsTest, ReadingByNameFindsTheFileTheResolverFinds) {
+    struct Case {
+        const char* name;
+        bool found;
+        const char* content;
+    };
+    std::string content = std::string(100, '#');
+    for (const Case& c :
+         {Case{"shared.txt", true, "from first"}, Case{"only-second.txt", true, "second"},
+          Case{"words/ab", true, "abbey\nabbot\n"}, Case{"folder.txt", false, ""},
+          Case{"missing.txt", false, ""}, Case{"../shared.txt", false, ""}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files()->readFileNamed(c.name, content), c.found);
+        EXPECT_EQ(content, c.content);
+        EXPECT_EQ(!files()->fullPathForFilename(c.name).empty(), c.found);
+    }
+    EXPECT_TRUE(files()->getMissingFilePopups().empty());
+}
+
 TEST_F(FileUtilsTest, NamesThatCouldLeaveTheSearchPathsAreRefused) {
     // Each would name a real file if it were followed.
     first.write("inner/x.txt", "x");

@@ -52,6 +52,16 @@ TEST_F(WordsTest, WholeTokenLookupInThePrefixFile) {
         {"ca", "", "CAT", false},
         {"at", "at\n", "AT", true},
         {"ca", "cat", "cAt", true}, // the word is lowered, the file is not
+        // Inside other tokens first, then standing alone.
+        {"ca", "scat bobcat cats catcat cat", "CAT", true},
+        {"ca", "scat\nbobcat\ncats\ncatcat", "CAT", false},
+        {"ca", "ccat\r\ncat\r\n", "CAT", true},
+        {"ca", "\fcat\v", "CAT", true},
+        {"ca", "cacao ca", "CA", true},
+        {"ca", "cacao", "CA", false},
+        // White space in the word never spans two tokens.
+        {"ca", "ca t\n", "CA T", false},
+        {"ca", "ca\tt\n", "CA\tT", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content + " / " + c.word);
