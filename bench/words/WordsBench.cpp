@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +74,25 @@ int main() {
         }
     }
 
-    FileUtils::getInstance()->setSearchPaths({folder});
+    // Non-words of the largest list scan all of it.
+    std::string largest;
+    uintmax_t largestSize = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.file_size() > largestSize) {
+            largestSize = entry.file_size();
+            largest = entry.path().filename().string();
+        }
+    }
+    std::vector<std::string> longScans;
+    for (size_t i = 0; longScans.size() < 2000; ++i) {
+        std::string candidate = largest + all[(i * 104729) % all.size()] + "q";
+        if (!set.count(candidate)) {
+            longScans.push_back(upper(candidate));
+        }
+    }
+
+    // As the game looks: the resources folder first, then the word lists.
+    FileUtils::getInstance()->setSearchPaths({GLYPHMOOR_RESOURCE_DIR, folder});
     // The lookup reports each hit on standard error; keep the figures readable.
     std::freopen("/dev/null", "w", stderr);
     AutoreleasePool pool;
@@ -85,18 +104,20 @@ int main() {
         volatile bool found = set.count(GameDataCenter::UpToLow(word)) > 0;
         (void)found;
     };
-    std::printf("%zu words in %s\n", all.size(), folder.c_str());
-    std::printf("%-22s %12s %12s\n", "lookup (us)", "median", "p99");
+    std::printf("%zu words in %s (largest list %s, %ju bytes)\n", all.size(), folder.c_str(),
+                largest.c_str(), largestSize);
+    std::printf("%-34s %12s %12s\n", "lookup (us)", "median", "p99");
     struct Row {
         const char* name;
         const std::vector<std::string>* input;
     };
-    for (Row row : {Row{"words", &words}, Row{"non-words", &nonWords}}) {
+    for (Row row : {Row{"words", &words}, Row{"non-words", &nonWords},
+                    Row{"non-words, largest list", &longScans}}) {
         Figures files = timeEach(*row.input, fromFiles);
         Figures memory = timeEach(*row.input, fromSet);
-        std::printf("%-22s %12.2f %12.2f\n", (std::string("files, ") + row.name).c_str(),
+        std::printf("%-34s %12.2f %12.2f\n", (std::string("files, ") + row.name).c_str(),
                     files.median, files.p99);
-        std::printf("%-22s %12.3f %12.3f\n", (std::string("hash set, ") + row.name).c_str(),
+        std::printf("%-34s %12.3f %12.3f\n", (std::string("hash set, ") + row.name).c_str(),
                     memory.median, memory.p99);
         std::printf("ratio files / hash set, %s: median %.0fx, p99 %.0fx\n", row.name,
                     files.median / memory.median, files.p99 / memory.p99);
