@@ -53,6 +53,18 @@ bool holdsLoneSurrogate(const char* text, size_t length) {
     return false;
 }
 
+// Whether the text may hold an escaped surrogate (a \uD800 to \uDFFF) at
+// all; most messages have no escape, and their strings need no check.
+bool mayEscapeSurrogates(std::string_view text) {
+    for (size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at + 1)) {
+        if (at + 3 < text.size() && text[at + 1] == 'u' && (text[at + 2] | 0x20) == 'd') {
+            return true;
+        }
+        ++at; // the escaped character is not the start of another escape
+    }
+    return false;
+}
+
 // Builds value objects straight from the reader's events, with no document
 // tree in between. Members and elements wait on one shared stack until their
 // container closes, so each container is made once at its final size. Every
@@ -61,9 +73,9 @@ bool holdsLoneSurrogate(const char* text, size_t length) {
 class ValueBuilder {
 public:
     // `refuseFirstNull`: a document whose first member or element is null
-    // gives nothing.
-    ValueBuilder(bool asArray, bool refuseFirstNull)
-        : topAsArray(asArray), refuseFirstNull(refuseFirstNull) {}
+    // gives nothing. `checkSurrogates`: the text may hold escaped surrogates.
+    ValueBuilder(bool asArray, bool refuseFirstNull, bool checkSurrogates)
+        : topAsArray(asArray), refuseFirstNull(refuseFirstNull), checkSurrogates(checkSurrogates) {}
     ValueBuilder(const ValueBuilder&) = delete;
     ValueBuilder& operator=(const ValueBuilder&) = delete;
     ~ValueBuilder() {
@@ -102,7 +114,7 @@ public:
     bool Double(double value) { return share(Integer::create(integerPart(value))); }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType length, bool) {
-        if (frames.empty() || holdsLoneSurrogate(text, length)) {
+        if (frames.empty() || (checkSurrogates && holdsLoneSurrogate(text, length))) {
             return false;
         }
         auto* string = new ::String();
@@ -113,7 +125,7 @@ public:
     // The reader's text stays in place for the whole reading, so names are
     // kept as views into it.
     bool Key(const char* text, rapidjson::SizeType length, bool) {
-        if (holdsLoneSurrogate(text, length)) {
+        if (checkSurrogates && holdsLoneSurrogate(text, length)) {
             return false;
         }
         keys.emplace_back(text, length);
@@ -183,6 +195,7 @@ private:
 
     bool topAsArray;
     bool refuseFirstNull;
+    bool checkSurrogates;
     std::vector<Frame> frames;
     std::vector<Ref*> values;
     std::vector<std::string_view> keys;
@@ -201,7 +214,7 @@ void JSONObject::parserData(std::string_view text) {
     // Read in place, from a copy that ends at the first NUL as a C string
     // reader would.
     std::string copy(text.substr(0, text.find('\0')));
-    ValueBuilder builder(false, true);
+    ValueBuilder builder(false, true, mayEscapeSurrogates(copy));
     rapidjson::InsituStringStream stream(copy.data());
     rapidjson::Reader reader;
     if (reader.Parse<kReadFlags>(stream, builder).IsError()) {
@@ -224,7 +237,7 @@ Ref* JSONObject::parserNode(const rapidjson::Value& node, bool asArray) {
     if (!node.IsObject() && !node.IsArray()) {
         return nullptr;
     }
-    ValueBuilder builder(asArray, false);
+    ValueBuilder builder(asArray, false, true);
     if (!node.Accept(builder)) {
         return nullptr;
     }

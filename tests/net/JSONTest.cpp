@@ -76,6 +76,8 @@ const ReadCase kReadCases[] = {
     // accepted, two distinct names could become one when written again.
     {"LoneSurrogateNamesRefused", R"({"dddd\udd00ea":8,"dddd\ude00ea":8,"":0})", Slot::None, ""},
     {"LoneLowSurrogateRefused", R"({"s":"\udc00"})", Slot::None, ""},
+    {"UpperCaseEscapeRefused", R"({"s":"\uDC00"})", Slot::None, ""},
+    {"AfterEscapedBackslashRefused", R"({"s":"\\\udc00"})", Slot::None, ""},
     {"LowBeforeHighRefused", R"({"s":"\udfff\ud800"})", Slot::None, ""},
     {"LoneHighSurrogateRefused", R"({"s":"a\ud800b"})", Slot::None, ""},
     {"HighThenNonLowRefused", R"({"s":"\ud800\u0041"})", Slot::None, ""},
