@@ -5,13 +5,13 @@
 // The store holds players "ann" and "bob" (both with the device key
 // "fuzz-key") and their match "m1", so seeds can name them.
 
+#include "fuzz/FuzzStore.h"
 #include "server/KeyHash.h"
 #include "server/Log.h"
 #include "server/MessageHandler.h"
 #include "server/SqliteStore.h"
 
 #include <rapidjson/document.h>
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,43 +22,13 @@ namespace {
 struct Fixture {
     Fixture() {
         Log::setEnabled(false);
-        store = std::move(*SqliteStore::open(":memory:"));
         std::string key = hashDeviceKey("fuzz-key");
-        store->insertUser({"ann", "Ann", key});
-        store->insertUser({"bob", "Bob", key});
-        StoredMatch match;
-        match.id = "m1";
-        match.letters = "CATSDOGBIRDHENFOXPIGCOWEL";
-        match.players = {"ann", "bob"};
-        store->insertMatch(match);
-        match.states = {1, 1, 1, 1};
-        rules::applyProtection(match.states);
-        match.turns.push_back({"ann", "CATS", {0, 1, 2, 3}, match.states});
-        store->appendTurn(match);
-        store->addPush("bob", "m1", "update_match");
+        store = openFuzzStore(key, key);
         handler = std::make_unique<MessageHandler>(*store, words);
         context = {key, "fuzz"};
     }
 
-    std::string dump() {
-        std::string out;
-        for (const char* sql : {"SELECT * FROM users", "SELECT * FROM matches",
-                                "SELECT * FROM turns", "SELECT * FROM pushes"}) {
-            sqlite3_exec(
-                store->getHandle(), sql,
-                [](void* target, int columns, char** values, char**) {
-                    std::string& text = *static_cast<std::string*>(target);
-                    for (int i = 0; i < columns; ++i) {
-                        text += values[i] ? values[i] : "~";
-                        text += '|';
-                    }
-                    return 0;
-                },
-                &out, nullptr);
-            out += '\n';
-        }
-        return out;
-    }
+    std::string dump() { return dumpStore(*store); }
 
     WordList words = WordList::fromWords({"cat", "cats", "dog", "god", "bird", "hen", "el"});
     std::unique_ptr<SqliteStore> store;

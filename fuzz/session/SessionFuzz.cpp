@@ -12,13 +12,13 @@
 // refused request changes nothing; and once the batch is rolled back, the
 // store answers exactly as it did before the sequence.
 
+#include "fuzz/FuzzStore.h"
 #include "server/KeyHash.h"
 #include "server/Log.h"
 #include "server/MessageHandler.h"
 #include "server/SqliteStore.h"
 
 #include <rapidjson/document.h>
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -36,8 +36,7 @@ namespace {
 constexpr size_t kMaxRequests = 24;
 
 bool isString(const rapidjson::Value& object, const char* name) {
-    auto member = object.FindMember(name);
-    return member != object.MemberEnd() && member->value.IsString();
+    return object.IsObject() && object.HasMember(name) && object[name].IsString();
 }
 
 // A reply (its "msg_id", "status" and "msg") or a push (its "push_id").
@@ -50,9 +49,8 @@ bool isMessage(const std::string& text) {
     if (isString(message, "push_id")) {
         return true;
     }
-    auto id = message.FindMember("msg_id");
-    return id != message.MemberEnd() && id->value.IsInt64() && isString(message, "status") &&
-           isString(message, "msg");
+    return message.HasMember("msg_id") && message["msg_id"].IsInt64() &&
+           isString(message, "status") && isString(message, "msg");
 }
 
 std::string replaceAll(std::string text, std::string_view from, const std::string& to) {
@@ -66,19 +64,7 @@ std::string replaceAll(std::string text, std::string_view from, const std::strin
 struct Session {
     Session() {
         Log::setEnabled(false);
-        store = std::move(*SqliteStore::open(":memory:"));
-        store->insertUser({"ann", "Ann", hashDeviceKey("key-a")});
-        store->insertUser({"bob", "Bob", hashDeviceKey("key-b")});
-        StoredMatch match;
-        match.id = "m1";
-        match.letters = "CATSDOGBIRDHENFOXPIGCOWEL";
-        match.players = {"ann", "bob"};
-        store->insertMatch(match);
-        match.states = {1, 1, 1, 1};
-        rules::applyProtection(match.states);
-        match.turns.push_back({"ann", "CATS", {0, 1, 2, 3}, match.states});
-        store->appendTurn(match);
-        store->addPush("bob", "m1", "update_match");
+        store = openFuzzStore(hashDeviceKey("key-a"), hashDeviceKey("key-b"));
         handler = std::make_unique<MessageHandler>(*store, words);
         devices[0] = {hashDeviceKey("key-a"), "ann"};
         devices[1] = {hashDeviceKey("key-b"), "bob"};
@@ -111,26 +97,7 @@ struct Session {
         return out + dump();
     }
 
-    std::string dump() {
-        std::string out;
-        for (const char* sql :
-             {"SELECT * FROM users ORDER BY rowid", "SELECT * FROM matches ORDER BY rowid",
-              "SELECT * FROM turns ORDER BY rowid", "SELECT * FROM pushes ORDER BY rowid"}) {
-            sqlite3_exec(
-                store->getHandle(), sql,
-                [](void* target, int columns, char** values, char**) {
-                    std::string& text = *static_cast<std::string*>(target);
-                    for (int i = 0; i < columns; ++i) {
-                        text += values[i] ? values[i] : "~";
-                        text += '|';
-                    }
-                    return 0;
-                },
-                &out, nullptr);
-            out += '\n';
-        }
-        return out;
-    }
+    std::string dump() { return dumpStore(*store); }
 
     // Remembers the ids a reply or push names, for "$M" and "$U".
     void learnIds(const std::string& text) {
@@ -139,15 +106,11 @@ struct Session {
         if (!message.IsObject()) {
             return;
         }
-        auto match = message.FindMember("match");
-        if (match != message.MemberEnd() && match->value.IsObject() &&
-            isString(match->value, "match_id")) {
-            lastMatch = match->value["match_id"].GetString();
+        if (message.HasMember("match") && isString(message["match"], "match_id")) {
+            lastMatch = message["match"]["match_id"].GetString();
         }
-        auto user = message.FindMember("user");
-        if (user != message.MemberEnd() && user->value.IsObject() &&
-            isString(user->value, "user_id")) {
-            lastUser = user->value["user_id"].GetString();
+        if (message.HasMember("user") && isString(message["user"], "user_id")) {
+            lastUser = message["user"]["user_id"].GetString();
         }
     }
 
