@@ -99,45 +99,29 @@ void readValues(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
-template <unsigned Flags> void rapidJsonParse(benchmark::State& state, const std::string& text) {
+// The library's default parse, and a parse that validates UTF-8 and keeps
+// depth off the call stack, as a careful reader of outside input would.
+void rapidJsonParse(benchmark::State& state, const std::string& text, bool ourFlags) {
+    constexpr unsigned kOurFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
     for (auto _ : state) {
         rapidjson::Document document;
-        document.Parse<Flags>(text.data(), text.size());
+        if (ourFlags) {
+            document.Parse<kOurFlags>(text.data(), text.size());
+        } else {
+            document.Parse(text.data(), text.size());
+        }
         benchmark::DoNotOptimize(document.IsObject());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
-// The library's default parse, and the same parse with the flags the game's
-// reader uses (UTF-8 validation, iterative so depth cannot exhaust the stack).
-constexpr unsigned kOurFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-
-void TextToValues(benchmark::State& state) {
-    readValues(state, kText);
-}
-BENCHMARK(TextToValues);
-void RapidJsonParse(benchmark::State& state) {
-    rapidJsonParse<rapidjson::kParseDefaultFlags>(state, kText);
-}
-BENCHMARK(RapidJsonParse);
-void RapidJsonParseValidating(benchmark::State& state) {
-    rapidJsonParse<kOurFlags>(state, kText);
-}
-BENCHMARK(RapidJsonParseValidating);
-
-void ListToValues(benchmark::State& state) {
-    readValues(state, kList);
-}
-BENCHMARK(ListToValues);
-void RapidJsonParseList(benchmark::State& state) {
-    rapidJsonParse<rapidjson::kParseDefaultFlags>(state, kList);
-}
-BENCHMARK(RapidJsonParseList);
-void RapidJsonParseListValidating(benchmark::State& state) {
-    rapidJsonParse<kOurFlags>(state, kList);
-}
-BENCHMARK(RapidJsonParseListValidating);
+BENCHMARK_CAPTURE(readValues, Submit, kText);
+BENCHMARK_CAPTURE(rapidJsonParse, Submit, kText, false);
+BENCHMARK_CAPTURE(rapidJsonParse, SubmitOurFlags, kText, true);
+BENCHMARK_CAPTURE(readValues, List, kList);
+BENCHMARK_CAPTURE(rapidJsonParse, List, kList, false);
+BENCHMARK_CAPTURE(rapidJsonParse, ListOurFlags, kList, true);
 
 // Time per member must not grow with the member count.
 void WideObjectToValues(benchmark::State& state) {
@@ -175,9 +159,9 @@ BENCHMARK(RapidJsonPrint);
 int main(int argc, char** argv) {
     std::printf("message: %zu bytes, match list: %zu bytes\n", kText.size(), kList.size());
     return runWithRatios(argc, argv,
-                         {{"TextToValues", "RapidJsonParse"},
-                          {"TextToValues", "RapidJsonParseValidating"},
-                          {"ListToValues", "RapidJsonParseList"},
-                          {"ListToValues", "RapidJsonParseListValidating"},
+                         {{"readValues/Submit", "rapidJsonParse/Submit"},
+                          {"readValues/Submit", "rapidJsonParse/SubmitOurFlags"},
+                          {"readValues/List", "rapidJsonParse/List"},
+                          {"readValues/List", "rapidJsonParse/ListOurFlags"},
                           {"ValuesToText", "RapidJsonPrint"}});
 }
