@@ -69,17 +69,12 @@ Rect NineSliceSprite::getCapInsets() const {
     return {{size.width / 3, size.height / 3}, {size.width / 3, size.height / 3}};
 }
 
-size_t NineSliceSprite::computePieces(std::array<SpriteQuad, 9>& pieces) const {
-    if (!frame) {
-        return 0;
+bool NineSliceSprite::computeGrid(SpriteGrid& grid) const {
+    if (!frame || frame->isRotated()) {
+        return false;
     }
     Size content = getContentSize();
-    Color4B color = getColor4B();
     const Rect& source = frame->getRect();
-    if (frame->isRotated()) {
-        pieces[0] = {frame->getTexture(), source, true, {{0, 0}, content}, false, false, color};
-        return 1;
-    }
     Rect insets = getCapInsets();
     float width = source.size.width, height = source.size.height;
     float left = std::clamp(insets.getMinX(), 0.0f, width);
@@ -92,34 +87,52 @@ size_t NineSliceSprite::computePieces(std::array<SpriteQuad, 9>& pieces) const {
         left + right > content.width && left + right > 0 ? content.width / (left + right) : 1;
     float shrinkY =
         top + bottom > content.height && top + bottom > 0 ? content.height / (top + bottom) : 1;
-    float destinationX[4] = {0, left * shrinkX, content.width - right * shrinkX, content.width};
+    grid.texture = frame->getTexture();
+    grid.color = getColor4B();
+    const float x[4] = {0, left * shrinkX, content.width - right * shrinkX, content.width};
     // Bottom to top on screen; the texture's rows run top to bottom.
-    float destinationY[4] = {0, bottom * shrinkY, content.height - top * shrinkY, content.height};
-    float sourceX[4] = {0, left, width - right, width};
-    float sourceY[4] = {height, height - bottom, top, 0};
+    const float y[4] = {0, bottom * shrinkY, content.height - top * shrinkY, content.height};
+    const float u[4] = {0, left, width - right, width};
+    const float v[4] = {height, height - bottom, top, 0};
+    for (int i = 0; i < 4; ++i) {
+        grid.x[i] = x[i];
+        grid.y[i] = y[i];
+        grid.u[i] = source.origin.x + u[i];
+        grid.v[i] = source.origin.y + v[i];
+    }
+    return true;
+}
 
+size_t NineSliceSprite::computePieces(std::array<SpriteQuad, 9>& pieces) const {
+    if (!frame) {
+        return 0;
+    }
+    SpriteGrid grid;
+    if (!computeGrid(grid)) {
+        pieces[0] = {
+            frame->getTexture(), frame->getRect(), true, {{0, 0}, getContentSize()}, false, false,
+            getColor4B()};
+        return 1;
+    }
     size_t count = 0;
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            Rect to{{destinationX[column], destinationY[row]},
-                    {destinationX[column + 1] - destinationX[column],
-                     destinationY[row + 1] - destinationY[row]}};
-            Rect from{{source.origin.x + sourceX[column], source.origin.y + sourceY[row + 1]},
-                      {sourceX[column + 1] - sourceX[column], sourceY[row] - sourceY[row + 1]}};
-            if (to.size.width <= 0 || to.size.height <= 0 || from.size.width <= 0 ||
-                from.size.height <= 0) {
-                continue;
+            if (!grid.isPieceEmpty(column, row)) {
+                pieces[count++] = grid.getPiece(column, row);
             }
-            pieces[count++] = {frame->getTexture(), from, false, to, false, false, color};
         }
     }
     return count;
 }
 
 void NineSliceSprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
+    SpriteGrid grid;
+    if (computeGrid(grid)) {
+        renderer.drawGrid(nodeToWorld, grid);
+        return;
+    }
     std::array<SpriteQuad, 9> pieces;
-    size_t count = computePieces(pieces);
-    for (size_t i = 0; i < count; ++i) {
-        renderer.drawQuad(nodeToWorld, pieces[i]);
+    if (computePieces(pieces) == 1) {
+        renderer.drawQuad(nodeToWorld, pieces[0]);
     }
 }

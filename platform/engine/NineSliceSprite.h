@@ -41,8 +41,11 @@ public:
     // The insets in use (the default thirds when none were set).
     Rect getCapInsets() const;
 
-    // The pieces drawn for the current size: up to nine, empty ones left
-    // out (a turned frame is drawn whole). Returns how many were filled in.
+    // The grid drawn for the current size; false for no frame or a turned
+    // one (which is drawn whole, unsliced).
+    bool computeGrid(SpriteGrid& grid) const;
+    // The same as separate pieces: up to nine, empty ones left out (one for
+    // a turned frame). Returns how many were filled in.
     size_t computePieces(std::array<SpriteQuad, 9>& pieces) const;
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
 

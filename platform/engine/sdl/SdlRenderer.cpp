@@ -44,6 +44,19 @@ void renderFour(SDL_Renderer* renderer, SDL_Texture* texture, const Point (&pixe
     SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
 }
 
+// Texel edges moved at most half a texel inwards, so a filtered sample at
+// the outermost ones stays inside [edges[0], edges[3]] (whichever way they run).
+void keepInsideFrame(float (&edges)[4]) {
+    float low = std::min(edges[0], edges[3]);
+    float high = std::max(edges[0], edges[3]);
+    if (high - low < 1) {
+        return;
+    }
+    for (float& edge : edges) {
+        edge = std::clamp(edge, low + 0.5f, high - 0.5f);
+    }
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlTextureLoader& textures, SdlTextCache& texts)
@@ -148,6 +161,60 @@ void SdlRenderer::drawQuad(const Transform& nodeToWorld, const SpriteQuad& quad)
     }
     drawTextured(texture, quad.texture->getPixelSize(), worldToPixel * nodeToWorld, corners, texels,
                  quad.color);
+}
+
+void SdlRenderer::drawGrid(const Transform& nodeToWorld, const SpriteGrid& grid) {
+    if (isClippedAway() || grid.color.a == 0) {
+        return;
+    }
+    SDL_Texture* texture = textures.getSdlTexture(grid.texture);
+    Size size = grid.texture ? grid.texture->getPixelSize() : Size{};
+    if (!texture || size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    float u[4] = {grid.u[0], grid.u[1], grid.u[2], grid.u[3]};
+    float v[4] = {grid.v[0], grid.v[1], grid.v[2], grid.v[3]};
+    keepInsideFrame(u);
+    keepInsideFrame(v);
+    Transform nodeToPixel = worldToPixel * nodeToWorld;
+    SDL_Color color = toSdl(grid.color);
+    // Every other vertex one step bluer or less blue: the software renderer
+    // then keeps each piece on triangles instead of turning it into a plain
+    // copy with rounded texel edges of its own.
+    SDL_Color nudged = color;
+    nudged.b = nudged.b > 0 ? nudged.b - 1 : 1;
+    SDL_Vertex vertices[16];
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            Point pixel = nodeToPixel.apply({grid.x[column], grid.y[row]});
+            SDL_Vertex& vertex = vertices[row * 4 + column];
+            vertex.position = {pixel.x, pixel.y};
+            vertex.color = (row + column) % 2 ? nudged : color;
+            vertex.tex_coord = {u[column] / size.width, v[row] / size.height};
+        }
+    }
+    int indices[9 * 6];
+    int count = 0;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (grid.isPieceEmpty(column, row)) {
+                continue;
+            }
+            int bottomLeft = row * 4 + column;
+            int bottomRight = bottomLeft + 1;
+            int topRight = bottomRight + 4;
+            int topLeft = bottomLeft + 4;
+            for (int corner : {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft}) {
+                indices[count++] = corner;
+            }
+        }
+    }
+    if (count == 0) {
+        return;
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(renderer, texture, vertices, 16, indices, count);
 }
 
 void SdlRenderer::drawRect(const Transform& nodeToWorld, const Rect& rect, Color4B color) {

@@ -15,8 +15,8 @@ struct SDL_Texture;
 // Draws the node tree with an SDL renderer. The design area is stretched
 // over the renderer's whole output in both directions, and y is turned
 // over: the design origin is the bottom left, the pixel origin the top left.
-// Upright quads are plain (scaled) copies; rotated or skewed ones go through
-// SDL_RenderGeometry.
+// Upright quads are plain (scaled) copies; rotated or skewed ones, and
+// stretched grids, go through SDL_RenderGeometry.
 class SdlRenderer : public Renderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, SdlTextureLoader& textures, SdlTextCache& texts);
@@ -24,6 +24,11 @@ public:
     void beginFrame(Size designSize) override;
     void endFrame() override;
     void drawQuad(const Transform& nodeToWorld, const SpriteQuad& quad) override;
+    // One mesh over the whole grid: neighbouring pieces share their vertices,
+    // and the outer texel edges sit half a texel inside the frame, so
+    // neither the pieces' edges nor the frame's neighbours in the sheet
+    // can show.
+    void drawGrid(const Transform& nodeToWorld, const SpriteGrid& grid) override;
     void drawRect(const Transform& nodeToWorld, const Rect& rect, Color4B color) override;
     void drawText(const Transform& nodeToWorld, const TextLayout& layout, Color4B color) override;
     void pushClip(const Rect& worldRect) override;
