@@ -200,6 +200,31 @@ TEST_F(SdlRendererTest, TextTakesTheLabelColourFromOneCachedPicture) {
     EXPECT_EQ(cache.getRenderCount(), 2u);
 }
 
+// Off screen as in the window: a picture drawn larger than its pixels blends
+// from one texel into the next, and text pictures are filtered the same way.
+TEST_F(SdlRendererTest, ScaledPicturesAndTextAreSmoothed) {
+    writeBlocksPng(file("two.png"), 2, 1, {{kBlack, {255, 255, 255, 255}}});
+    Sprite* sprite =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(load("two.png"), {{0, 0}, {2, 1}}));
+    sprite->setScale(64); // 64 pixels a texel
+    sprite->setPosition(360, 640);
+    scene->addChild(sprite);
+    drawFrame();
+
+    int between = 0;
+    for (float x = 300; x <= 420; x += 2) {
+        Color4B seen = offscreen->readPixel({x, 640});
+        between += seen.g > 40 && seen.g < 215;
+    }
+    EXPECT_GT(between, 10) << "a smooth ramp between the two texels, not a step";
+
+    const SdlTextImage* text = offscreen->getBackend().getTextCache().getImage("", 20, "Smooth");
+    ASSERT_NE(text, nullptr);
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    ASSERT_EQ(SDL_GetTextureScaleMode(text->texture, &mode), 0);
+    EXPECT_EQ(mode, SDL_ScaleModeLinear);
+}
+
 TEST_F(SdlRendererTest, TextCacheDropsTheLeastRecentlyUsed) {
     SdlFontCache& fonts = offscreen->getBackend().getFonts();
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);

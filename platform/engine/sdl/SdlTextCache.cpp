@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlTextCache.h"
 
 #include "engine/sdl/SdlFontCache.h"
+#include "engine/sdl/SdlSmoothTexture.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -46,15 +47,12 @@ const SdlTextImage* SdlTextCache::getImage(std::string_view fontPath, int pixelS
         std::string terminated(text);
         if (SDL_Surface* surface =
                 TTF_RenderUTF8_Blended(font, terminated.c_str(), SDL_Color{255, 255, 255, 255})) {
-            image.texture = SDL_CreateTextureFromSurface(renderer, surface);
+            image.texture = createSmoothTexture(renderer, surface);
             image.width = surface->w;
             image.height = surface->h;
             SDL_FreeSurface(surface);
             ++renderCount;
         }
-    }
-    if (image.texture) {
-        SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
     }
     entries.push_front(Entry{lookupKey, image});
     index.emplace(entries.front().key, entries.begin());

@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlTextureLoader.h"
 
+#include "engine/sdl/SdlSmoothTexture.h"
 #include "engine/sdl/SdlTextureHandle.h"
 
 #include <SDL.h>
@@ -19,13 +20,12 @@ Texture* SdlTextureLoader::loadTexture(const std::string& fullPath) {
         return nullptr;
     }
     Size size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
-    SDL_Texture* sdlTexture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* sdlTexture = createSmoothTexture(renderer, surface);
     SDL_FreeSurface(surface);
     if (!sdlTexture) {
         lastError = fullPath + ": " + SDL_GetError();
         return nullptr;
     }
-    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     Texture* texture = Texture::create(
         size, fullPath, std::make_unique<SdlTextureHandle>(sdlTexture, rendererLife));
     if (texture) {

@@ -31,7 +31,6 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, float sca
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     result->renderer = SDL_CreateRenderer(result->window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!result->renderer) {
