@@ -6,6 +6,31 @@
 #include "engine/ScaleTo.h"
 #include "engine/Sequence.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextMeasurer.h"
+#include "ui/BubbleText.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float kFontSize = 35;
+constexpr float kTextWidth = 290;
+constexpr float kMaxWidth = 300;
+// Room between the text and the bubble's rim.
+constexpr float kPadding = 20;
+// The largest scale of the bubble's animation.
+constexpr float kLargestScale = 1.1f;
+
+// `centre` moved the least so a box of `half` extents around it lies inside
+// [low, high]; centred when it cannot.
+float keepInside(float centre, float half, float low, float high) {
+    if (high - low <= 2 * half) {
+        return (low + high) / 2;
+    }
+    return std::clamp(centre, low + half, high - half);
+}
+
+} // namespace
 
 UFOView* UFOView::create() {
     return createAutoreleased<UFOView>();
@@ -16,13 +41,37 @@ bool UFOView::init() {
     if (!background || !NineSliceSprite::initWithSpriteFrame(background, Rect{})) {
         return false;
     }
-    label = Label::create("", "", 35, Size{290, 0}, TextHAlignment::Center, TextVAlignment::Top);
+    label = Label::create("", "", kFontSize, Size{kTextWidth, 0}, TextHAlignment::Center,
+                          TextVAlignment::Top);
     label->setColor(Color3B{88, 88, 87});
     addChild(label);
     return true;
 }
 
 UFOView::~UFOView() = default;
+
+void UFOView::onEnter() {
+    NineSliceSprite::onEnter();
+    // A bubble near an edge (or a tall one near the top) moves in so all of
+    // it stays on the screen, even at its largest.
+    Node* parent = getParent();
+    if (!parent) {
+        return;
+    }
+    Director* director = Director::getInstance();
+    Point origin = director->getVisibleOrigin();
+    Size visible = director->getVisibleSize();
+    Point at = getPosition();
+    Size size = getContentSize();
+    Point centre = parent->convertToWorldSpace(at);
+    Point corner = parent->convertToWorldSpace({at.x + size.width / 2, at.y + size.height / 2});
+    Point opposite = parent->convertToWorldSpace({at.x - size.width / 2, at.y - size.height / 2});
+    float halfWidth = kLargestScale * std::abs(corner.x - opposite.x) / 2;
+    float halfHeight = kLargestScale * std::abs(corner.y - opposite.y) / 2;
+    Point inside{keepInside(centre.x, halfWidth, origin.x, origin.x + visible.width),
+                 keepInside(centre.y, halfHeight, origin.y, origin.y + visible.height)};
+    setPosition(parent->convertToNodeSpace(inside));
+}
 
 void UFOView::onExit() {
     // Popped with its screen before the end: leave nothing behind.
@@ -46,10 +95,19 @@ Size UFOView::bubbleSizeFor(size_t bytes) {
 void UFOView::showWithContentAndPostion(String* text, Point position) {
     const std::string content = text ? text->getText() : "";
     Size size = bubbleSizeFor(content.size());
+    const TextMeasurer& measurer = *Director::getInstance()->getTextMeasurer();
+    BubbleText fitted =
+        fitBubbleText(content, measurer, label->getFontPath(), kFontSize, kTextWidth);
+    // Sized by its bytes, but never smaller than the text it holds.
+    float lineHeight = measurer.getLineHeight(label->getFontPath(), fitted.fontSize);
+    size.width = std::max(size.width, std::min(fitted.width + 2 * kPadding, kMaxWidth));
+    size.height =
+        std::max(size.height, lineHeight * static_cast<float>(fitted.lineCount) + 2 * kPadding);
     setContentSize(size);
     setPosition(position);
     label->setPosition(Point{size.width / 2, size.height / 2});
-    label->setString(content);
+    label->setFontSize(fitted.fontSize);
+    label->setString(fitted.text);
     runAction(Sequence::create(
         ScaleTo::create(0, 0.1f), ScaleTo::create(0.6f, 1.1f), ScaleTo::create(0.3f, 1.0f),
         ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f), DelayTime::create(0.5f),

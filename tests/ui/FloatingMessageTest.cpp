@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "engine/Layer.h"
+#include "engine/TextLayout.h"
 #include "ui/UFOView.h"
 
 #include <cmath>
@@ -80,6 +81,72 @@ TEST_F(FloatingMessageTest, LeavingTheScreenLeavesNoBubbleBehind) {
     wait(3);
     EXPECT_FALSE(bubble->isVisible());
     EXPECT_TRUE(second->getChildren().empty());
+}
+
+// Where each laid-out line ends in the message: whole words only, so at a
+// space or newline of the message, after a hyphen, or at its end.
+::testing::AssertionResult breaksBetweenWords(const std::string& message, const Label* label) {
+    const TextLayout& layout = label->getLayout();
+    size_t at = 0;
+    for (const TextLine& line : layout.lines) {
+        while (at < message.size() && (message[at] == ' ' || message[at] == '\n')) {
+            ++at;
+        }
+        std::string_view text = layout.lineText(line);
+        if (message.compare(at, text.size(), text) != 0) {
+            return ::testing::AssertionFailure() << "line \"" << text << "\" is not in the message";
+        }
+        at += text.size();
+        bool betweenWords = at == message.size() || message[at] == ' ' || message[at] == '\n' ||
+                            message[at - 1] == '-';
+        if (!text.empty() && !betweenWords) {
+            return ::testing::AssertionFailure() << "line \"" << text << "\" ends inside a word";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct BubbleCase {
+    const char* text;
+    // From the top right corner of the screen, in design units.
+    float fromRight;
+    float fromTop;
+};
+
+TEST_F(FloatingMessageTest, LongWordsAndNamesWrapBetweenWordsAndStayOnTheScreen) {
+    const BubbleCase cases[] = {
+        {"You Played CHLOROFLUOROCARBONS", 540, 90},
+        {"You Played MALNOURISHMENTS", 540, 90},
+        {"Montgomery-Smythe joined this match\n", 360, 640},
+        {"Waiting For Turn", 180, 90},
+        {"create match error:the server could not find an opponent", 520, 1080},
+        {"Your Turn", 10, 10},
+    };
+    Size screenSize = Director::getInstance()->getVisibleSize();
+    for (const BubbleCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Layer* screen = Layer::create();
+        runWith(screen);
+        showFloatingMessage(screen, c.text,
+                            Point{screenSize.width - c.fromRight, screenSize.height - c.fromTop});
+        ASSERT_EQ(screen->getChildren().size(), 1u);
+        auto* view = static_cast<UFOView*>(screen->getChildren().front().get());
+        EXPECT_TRUE(breaksBetweenWords(c.text, view->getLabel()));
+
+        Size bubble = view->getContentSize();
+        Size text = view->getLabel()->getContentSize();
+        for (const TextLine& line : view->getLabel()->getLayout().lines) {
+            EXPECT_LE(line.width, bubble.width);
+        }
+        EXPECT_LE(text.height, bubble.height);
+
+        wait(0.6); // at its largest
+        Rect box = view->getBoundingBox();
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxX(), screenSize.width);
+        EXPECT_LE(box.getMaxY(), screenSize.height);
+    }
 }
 
 TEST_F(FloatingMessageTest, NoArtNoBubble) {
