@@ -82,6 +82,9 @@ struct Fitter {
 
 BubbleText fitBubbleText(std::string_view text, const TextMeasurer& measurer,
                          std::string_view fontPath, float fontSize, float lineWidth) {
+    // A closing line break or space would only push the text off centre.
+    size_t end = text.find_last_not_of(" \n");
+    text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
     std::vector<Piece> pieces = splitIntoPieces(text);
     Fitter fitter{measurer, fontPath, fontSize};
     while (fitter.fontSize > BubbleText::kMinFontSize && fitter.widestPiece(pieces) > lineWidth) {

@@ -7,8 +7,9 @@ class TextMeasurer;
 
 // A message laid out for a bubble of a given text width: broken into lines
 // at spaces (which go) or after hyphens (which stay), never inside a word,
-// keeping the message's own line breaks. When one word is wider than the
-// line, the font shrinks until it fits, down to kMinFontSize.
+// keeping the message's own line breaks (but none at its end). When one
+// word is wider than the line, the font shrinks until it fits, down to
+// kMinFontSize.
 struct BubbleText {
     static constexpr float kMinFontSize = 12;
 

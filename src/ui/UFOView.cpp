@@ -18,6 +18,8 @@ constexpr float kTextWidth = 290;
 constexpr float kMaxWidth = 300;
 // Room between the text and the bubble's rim.
 constexpr float kPadding = 20;
+// Lines are broken to leave that room even in the widest bubble.
+constexpr float kLineWidth = kMaxWidth - 2 * kPadding;
 // The largest scale of the bubble's animation.
 constexpr float kLargestScale = 1.1f;
 
@@ -97,7 +99,7 @@ void UFOView::showWithContentAndPostion(String* text, Point position) {
     Size size = bubbleSizeFor(content.size());
     const TextMeasurer& measurer = *Director::getInstance()->getTextMeasurer();
     BubbleText fitted =
-        fitBubbleText(content, measurer, label->getFontPath(), kFontSize, kTextWidth);
+        fitBubbleText(content, measurer, label->getFontPath(), kFontSize, kLineWidth);
     // Sized by its bytes, but never smaller than the text it holds.
     float lineHeight = measurer.getLineHeight(label->getFontPath(), fitted.fontSize);
     size.width = std::max(size.width, std::min(fitted.width + 2 * kPadding, kMaxWidth));

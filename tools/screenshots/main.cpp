@@ -1,7 +1,8 @@
 // Draws the new match, settings and About screens off screen into PNGs, as
 // they look on a 720 x 1280 phone: a few recent opponents, the nickname
-// panel open over the settings; and the match list in the middle of the
-// slide that brings a match the opponent has just moved in to the top.
+// panel open over the settings, floating messages over the new match screen;
+// and the match list in the middle of the slide that brings a match the
+// opponent has just moved in to the top.
 //
 //   screenshots RESOURCE_DIR OUT_DIR
 
@@ -23,6 +24,7 @@
 #include "screens/MatchCreateView.h"
 #include "screens/MoreView.h"
 #include "ui/ProgressView.h"
+#include "ui/UFOView.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -143,6 +145,18 @@ int main(int argc, char** argv) {
          [](Node* view) { static_cast<MoreView*>(view)->modifyUserNameBtnPress(view); }},
         {"about.png", [] { return AboutView::create(); }},
         {"list-sliding.png", slidingList, pushMove},
+        // Bubbles at the top edge, with a word and a name too long for a line.
+        {"floating_message.png", [] { return MatchCreateView::create(); },
+         [director](Node* view) {
+             Size size = director->getVisibleSize();
+             showFloatingMessage(view, "You Played CHLOROFLUOROCARBONS",
+                                 Point{180, size.height - 90}, 10);
+             showFloatingMessage(view, "Montgomery-Smythe joined this match\n",
+                                 Point{size.width - 180, size.height / 2}, 10);
+             for (int frame = 0; frame < 54; ++frame) {
+                 director->stepFrame(1.0 / 60); // settled at full size
+             }
+         }},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
