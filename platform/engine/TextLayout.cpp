@@ -47,8 +47,8 @@ private:
         return width(begin, end - begin) <= boxWidth + kFitSlack;
     }
 
-    // End of the last whole word from lineStart that fits; lineStart if
-    // not even the first one does.
+    // End of the last whole word from lineStart that fits (a word runs to
+    // a space or through a hyphen); lineStart if not even the first one does.
     size_t lastFittingWordEnd(size_t lineStart, size_t end) const {
         size_t fitEnd = lineStart;
         size_t cursor = lineStart;
@@ -60,6 +60,10 @@ private:
             size_t wordEnd = wordStart;
             while (wordEnd < end && text[wordEnd] != ' ') {
                 ++wordEnd;
+                // A hyphenated name may wrap after its hyphen.
+                if (text[wordEnd - 1] == '-' && wordEnd < end && text[wordEnd] != ' ') {
+                    break;
+                }
             }
             if (!fits(lineStart, wordEnd)) {
                 break;

@@ -40,9 +40,10 @@ struct TextLayout {
 };
 
 // Breaks `layout.text` into lines and places them. Newlines always break;
-// with a box width above 0, lines also wrap between words inside it (a word
-// wider than the box is cut between characters, never inside a UTF-8
-// sequence), and the spaces at a wrap are dropped. A box height of 0 lets
+// with a box width above 0, lines also wrap between words inside it (at
+// spaces, or after a hyphen inside a word; a word wider than the box is cut
+// between characters, never inside a UTF-8 sequence), and the spaces at a
+// wrap are dropped. A box height of 0 lets
 // the height follow the lines.
 void layoutText(TextLayout& layout, const TextMeasurer& measurer, Size box,
                 TextHAlignment horizontal, TextVAlignment vertical);

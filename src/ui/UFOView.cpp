@@ -7,19 +7,17 @@
 #include "engine/Sequence.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextMeasurer.h"
-#include "ui/BubbleText.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
 constexpr float kFontSize = 35;
+constexpr float kMinFontSize = 12;
 constexpr float kTextWidth = 290;
-constexpr float kMaxWidth = 300;
 // Room between the text and the bubble's rim.
 constexpr float kPadding = 20;
-// Lines are broken to leave that room even in the widest bubble.
-constexpr float kLineWidth = kMaxWidth - 2 * kPadding;
 // The largest scale of the bubble's animation.
 constexpr float kLargestScale = 1.1f;
 
@@ -30,6 +28,34 @@ float keepInside(float centre, float half, float low, float high) {
         return (low + high) / 2;
     }
     return std::clamp(centre, low + half, high - half);
+}
+
+// Whether no word of `text` is wider than `width`: the label wraps between
+// words, at spaces or after hyphens, and only cuts a word that cannot fit.
+bool wordsFit(std::string_view text, const TextMeasurer& measurer, std::string_view fontPath,
+              float fontSize, float width) {
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        bool wordEnds = i == text.size() || text[i] == ' ' || text[i] == '\n';
+        bool afterHyphen = i > start && text[i - 1] == '-' && !wordEnds;
+        if (!wordEnds && !afterHyphen) {
+            continue;
+        }
+        if (measurer.measureWidth(fontPath, fontSize, text.substr(start, i - start)) > width) {
+            return false;
+        }
+        start = wordEnds ? i + 1 : i;
+    }
+    return true;
+}
+
+// The message's size, smaller only when a word would not fit on a line.
+float fontSizeFor(std::string_view text, const TextMeasurer& measurer, std::string_view fontPath) {
+    float size = kFontSize;
+    while (size > kMinFontSize && !wordsFit(text, measurer, fontPath, size, kTextWidth)) {
+        size = std::max(kMinFontSize, size - 1);
+    }
+    return size;
 }
 
 } // namespace
@@ -98,18 +124,27 @@ void UFOView::showWithContentAndPostion(String* text, Point position) {
     const std::string content = text ? text->getText() : "";
     Size size = bubbleSizeFor(content.size());
     const TextMeasurer& measurer = *Director::getInstance()->getTextMeasurer();
-    BubbleText fitted =
-        fitBubbleText(content, measurer, label->getFontPath(), kFontSize, kLineWidth);
-    // Sized by its bytes, but never smaller than the text it holds.
-    float lineHeight = measurer.getLineHeight(label->getFontPath(), fitted.fontSize);
-    size.width = std::max(size.width, std::min(fitted.width + 2 * kPadding, kMaxWidth));
+    label->setFontSize(fontSizeFor(content, measurer, label->getFontPath()));
+    label->setString(content);
+
+    // Sized by its bytes, but never smaller than the text it holds; lines
+    // left empty at the end (a closing line break) are not shown.
+    const TextLayout& layout = label->getLayout();
+    size_t shown = layout.lines.size();
+    while (shown > 0 && layout.lines[shown - 1].length == 0) {
+        --shown;
+    }
+    float widest = 0;
+    for (const TextLine& line : layout.lines) {
+        widest = std::max(widest, line.width);
+    }
+    size.width = std::max(size.width, widest + 2 * kPadding);
     size.height =
-        std::max(size.height, lineHeight * static_cast<float>(fitted.lineCount) + 2 * kPadding);
+        std::max(size.height, layout.lineHeight * static_cast<float>(shown) + 2 * kPadding);
     setContentSize(size);
     setPosition(position);
-    label->setPosition(Point{size.width / 2, size.height / 2});
-    label->setFontSize(fitted.fontSize);
-    label->setString(fitted.text);
+    float hidden = layout.lineHeight * static_cast<float>(layout.lines.size() - shown);
+    label->setPosition(Point{size.width / 2, size.height / 2 - hidden / 2});
     runAction(Sequence::create(
         ScaleTo::create(0, 0.1f), ScaleTo::create(0.6f, 1.1f), ScaleTo::create(0.3f, 1.0f),
         ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f), DelayTime::create(0.5f),
