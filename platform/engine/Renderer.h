@@ -19,6 +19,8 @@ struct SpriteQuad {
     bool flipX = false;
     bool flipY = false;
     Color4B color{255, 255, 255, 255};
+
+    bool operator==(const SpriteQuad&) const = default;
 };
 
 // A picture cut by two lines each way into a 3 × 3 grid and stretched over
@@ -34,6 +36,7 @@ struct SpriteGrid {
     float v[4] = {};
     Color4B color{255, 255, 255, 255};
 
+    bool operator==(const SpriteGrid&) const = default;
     // Piece (column, row) as a quad; row 0 is the bottom one.
     SpriteQuad getPiece(int column, int row) const;
     bool isPieceEmpty(int column, int row) const {

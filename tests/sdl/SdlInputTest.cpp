@@ -238,6 +238,14 @@ TEST_F(SdlInputTest, WindowEventsResizeMinimiseAndQuit) {
     EXPECT_EQ(layer->log, (std::vector<std::string>{"began 0 100,0", "cancelled 0 100,0"}));
     EXPECT_EQ(background, (std::vector<bool>{true, false}));
 
+    int repaints = 0;
+    input->setRepaintHandler([&] { ++repaints; });
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    send({windowEvent(SDL_WINDOWEVENT_EXPOSED), windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 360, 640),
+          windowEvent(SDL_WINDOWEVENT_RESTORED), windowEvent(SDL_WINDOWEVENT_MOVED, 5, 5), reset});
+    EXPECT_EQ(repaints, 4) << "the picture was lost four times; a move keeps it";
+
     EXPECT_FALSE(input->isQuitRequested());
     SDL_Event quit{};
     quit.type = SDL_QUIT;

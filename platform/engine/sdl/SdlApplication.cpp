@@ -62,6 +62,12 @@ int SdlApplication::run(const std::function<void()>& startGame) {
     }
     SdlInput& input = window ? window->getInput() : *headlessInput;
     input.setBackgroundHandler(options.backgroundHandler);
+    SdlRenderer* renderer = window      ? &window->getBackend().getRenderer()
+                            : offscreen ? &offscreen->getBackend().getRenderer()
+                                        : nullptr;
+    if (renderer) {
+        input.setRepaintHandler([renderer] { renderer->invalidate(); });
+    }
 
     Director* director = Director::getInstance();
     director->setInputPump([&input] { input.pumpEvents(); });
@@ -86,8 +92,10 @@ int SdlApplication::run(const std::function<void()>& startGame) {
     while (!input.isQuitRequested()) {
         uint64_t frameStart = SDL_GetPerformanceCounter();
         double now = director->getClock()->now();
+        size_t paintsBefore = renderer ? renderer->getPaintCount() : 0;
         director->stepFrame(now - last);
         last = now;
+        bool painted = renderer && renderer->getPaintCount() != paintsBefore;
         double elapsed =
             static_cast<double>(frameStart - started) / static_cast<double>(ticksPerSecond);
         if (screenshot && elapsed >= options.screenshotAfter) {
@@ -98,7 +106,10 @@ int SdlApplication::run(const std::function<void()>& startGame) {
         double interval = std::max(0.001, director->getAnimationInterval());
         uint64_t intervalTicks =
             static_cast<uint64_t>(interval * static_cast<double>(ticksPerSecond));
-        if (window) {
+        // A frame that painted nothing leaves the window as it is; with no
+        // present to wait on, the loop sleeps instead.
+        bool presented = window && painted;
+        if (presented) {
             window->present();
             if (!paceByDelay) {
                 bool quick = SDL_GetPerformanceCounter() - frameStart < intervalTicks / 4;
@@ -106,7 +117,7 @@ int SdlApplication::run(const std::function<void()>& startGame) {
                 paceByDelay = quickPresents >= kQuickPresentsBeforeDelay;
             }
         }
-        if (paceByDelay) {
+        if (paceByDelay || !presented) {
             nextFrame += intervalTicks;
             uint64_t current = SDL_GetPerformanceCounter();
             if (nextFrame > current) {

@@ -8,7 +8,8 @@
 // window (or, headless, none; with a screenshot, an off-screen picture),
 // calls `startGame` once everything is in place, then steps the director
 // about 60 times a second on the monotonic clock, each frame taking the
-// window's input, drawing and presenting.
+// window's input and drawing; a frame is presented only when its picture
+// changed.
 //
 // With a screenshot path it saves the frame drawn once `screenshotAfter`
 // seconds have passed and returns. Headless without a screenshot it runs

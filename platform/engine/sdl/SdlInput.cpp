@@ -93,6 +93,10 @@ void SdlInput::handleEvent(const SDL_Event& event) {
             viewSize = {static_cast<float>(event.window.data1),
                         static_cast<float>(event.window.data2)};
             Director::getInstance()->setFrameSize(viewSize.width, viewSize.height);
+            repaint();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            repaint();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // The release may never reach us; a half-finished drag is cancelled.
@@ -104,13 +108,24 @@ void SdlInput::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_RESTORED:
             setBackground(false);
+            repaint();
             break;
         default:
             break;
         }
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        repaint();
+        break;
     default:
         break;
+    }
+}
+
+void SdlInput::repaint() {
+    if (repaintHandler) {
+        repaintHandler();
     }
 }
 

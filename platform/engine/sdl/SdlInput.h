@@ -36,15 +36,20 @@ public:
     void setBackgroundHandler(std::function<void(bool background)> handler) {
         backgroundHandler = std::move(handler);
     }
+    // Called when what the window shows was lost (uncovered, resized,
+    // restored, or the renderer's textures reset) and must be drawn again.
+    void setRepaintHandler(std::function<void()> handler) { repaintHandler = std::move(handler); }
 
 private:
     void handleKey(const SDL_Event& event);
     void cancelTouch();
     void setBackground(bool value);
+    void repaint();
 
     Size viewSize;
     bool touching = false;
     bool quitRequested = false;
     bool background = false;
     std::function<void(bool)> backgroundHandler;
+    std::function<void()> repaintHandler;
 };

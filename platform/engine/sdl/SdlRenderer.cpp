@@ -69,17 +69,50 @@ void SdlRenderer::beginFrame(Size designSize) {
     float sx = designSize.width > 0 ? static_cast<float>(width) / designSize.width : 1;
     float sy = designSize.height > 0 ? static_cast<float>(height) / designSize.height : 1;
     worldToPixel = {sx, 0, 0, -sy, 0, static_cast<float>(height)};
-
     clips.clear();
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    SDL_RenderClear(renderer);
+    frame.reset({static_cast<float>(width), static_cast<float>(height)}, designSize, clearColor,
+                textures.getCachedCount());
 }
 
 void SdlRenderer::endFrame() {
-    // Unbalanced clips must not leak into whatever draws next (a host's overlay).
+    // Unbalanced clips must not leak into the next frame.
     clips.clear();
+    ++frameCount;
+    if (!invalid && frame == painted) {
+        return;
+    }
+    paint(frame);
+    std::swap(frame, painted);
+    invalid = false;
+    ++paintCount;
+}
+
+void SdlRenderer::paint(const SdlDrawList& list) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    Color4B clear = list.getClearColor();
+    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer);
+    for (const SdlDrawCommand& command : list.getCommands()) {
+        switch (command.kind) {
+        case SdlDrawCommand::Kind::Quad:
+            paintQuad(command.nodeToWorld, command.quad);
+            break;
+        case SdlDrawCommand::Kind::Grid:
+            paintGrid(command.nodeToWorld, command.grid);
+            break;
+        case SdlDrawCommand::Kind::Rect:
+            paintRect(command.nodeToWorld, command.rect, command.color);
+            break;
+        case SdlDrawCommand::Kind::Text:
+            paintText(list, command);
+            break;
+        case SdlDrawCommand::Kind::Clip:
+            SDL_RenderSetClipRect(renderer, command.hasClip ? &command.clip : nullptr);
+            break;
+        }
+    }
+    // Whatever draws next (a host's overlay) starts unclipped.
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderFlush(renderer);
 }
@@ -131,9 +164,12 @@ void SdlRenderer::drawTextured(SDL_Texture* texture, Size textureSize, const Tra
 }
 
 void SdlRenderer::drawQuad(const Transform& nodeToWorld, const SpriteQuad& quad) {
-    if (isClippedAway() || quad.color.a == 0) {
-        return;
+    if (!isClippedAway() && quad.color.a != 0) {
+        frame.addQuad(nodeToWorld, quad);
     }
+}
+
+void SdlRenderer::paintQuad(const Transform& nodeToWorld, const SpriteQuad& quad) {
     SDL_Texture* texture = textures.getSdlTexture(quad.texture);
     if (!texture) {
         return;
@@ -164,9 +200,12 @@ void SdlRenderer::drawQuad(const Transform& nodeToWorld, const SpriteQuad& quad)
 }
 
 void SdlRenderer::drawGrid(const Transform& nodeToWorld, const SpriteGrid& grid) {
-    if (isClippedAway() || grid.color.a == 0) {
-        return;
+    if (!isClippedAway() && grid.color.a != 0) {
+        frame.addGrid(nodeToWorld, grid);
     }
+}
+
+void SdlRenderer::paintGrid(const Transform& nodeToWorld, const SpriteGrid& grid) {
     SDL_Texture* texture = textures.getSdlTexture(grid.texture);
     Size size = grid.texture ? grid.texture->getPixelSize() : Size{};
     if (!texture || size.width <= 0 || size.height <= 0) {
@@ -218,9 +257,12 @@ void SdlRenderer::drawGrid(const Transform& nodeToWorld, const SpriteGrid& grid)
 }
 
 void SdlRenderer::drawRect(const Transform& nodeToWorld, const Rect& rect, Color4B color) {
-    if (isClippedAway() || color.a == 0) {
-        return;
+    if (!isClippedAway() && color.a != 0) {
+        frame.addRect(nodeToWorld, rect, color);
     }
+}
+
+void SdlRenderer::paintRect(const Transform& nodeToWorld, const Rect& rect, Color4B color) {
     Transform nodeToPixel = worldToPixel * nodeToWorld;
     const Point corners[4] = {
         {rect.getMinX(), rect.getMinY()},
@@ -248,18 +290,24 @@ void SdlRenderer::drawRect(const Transform& nodeToWorld, const Rect& rect, Color
 }
 
 void SdlRenderer::drawText(const Transform& nodeToWorld, const TextLayout& layout, Color4B color) {
-    if (isClippedAway() || color.a == 0 || layout.fontSize <= 0) {
-        return;
+    if (!isClippedAway() && color.a != 0 && layout.fontSize > 0) {
+        frame.addText(nodeToWorld, layout, color);
     }
-    Transform nodeToPixel = worldToPixel * nodeToWorld;
+}
+
+void SdlRenderer::paintText(const SdlDrawList& list, const SdlDrawCommand& text) {
+    Transform nodeToPixel = worldToPixel * text.nodeToWorld;
     // Render at the size the text appears on screen so it stays sharp.
     float pixelScale =
         std::sqrt(std::abs(nodeToPixel.a * nodeToPixel.d - nodeToPixel.b * nodeToPixel.c));
-    int pixelSize = SdlFontCache::clampPixelSize(layout.fontSize * pixelScale);
-    float unitsPerPixel = layout.fontSize / static_cast<float>(pixelSize);
-    for (const TextLine& line : layout.lines) {
+    int pixelSize = SdlFontCache::clampPixelSize(text.fontSize * pixelScale);
+    float unitsPerPixel = text.fontSize / static_cast<float>(pixelSize);
+    std::string_view fontPath = list.getFontPath(text);
+    const TextLine* lines = list.getLines(text);
+    for (size_t i = 0; i < text.lineCount; ++i) {
+        const TextLine& line = lines[i];
         const SdlTextImage* image =
-            texts.getImage(layout.fontPath, pixelSize, layout.lineText(line));
+            texts.getImage(fontPath, pixelSize, list.getLineText(text, line));
         if (!image) {
             continue;
         }
@@ -267,7 +315,7 @@ void SdlRenderer::drawText(const Transform& nodeToWorld, const TextLayout& layou
         // so alignment inside the box holds at every scale.
         float width = line.width > 0 ? line.width : image->width * unitsPerPixel;
         float height = image->height * unitsPerPixel;
-        float bottom = line.y + (layout.lineHeight - height) / 2;
+        float bottom = line.y + (text.lineHeight - height) / 2;
         const Point corners[4] = {
             {line.x, bottom},
             {line.x + width, bottom},
@@ -277,7 +325,7 @@ void SdlRenderer::drawText(const Transform& nodeToWorld, const TextLayout& layou
         float w = static_cast<float>(image->width);
         float h = static_cast<float>(image->height);
         const Point texels[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
-        drawTextured(image->texture, {w, h}, nodeToPixel, corners, texels, color);
+        drawTextured(image->texture, {w, h}, nodeToPixel, corners, texels, text.color);
     }
 }
 
@@ -301,7 +349,7 @@ void SdlRenderer::pushClip(const Rect& worldRect) {
     }
     clips.push_back(clip);
     if (clip.w > 0) {
-        SDL_RenderSetClipRect(renderer, &clip);
+        frame.addClip(&clip);
     }
 }
 
@@ -311,8 +359,8 @@ void SdlRenderer::popClip() {
     }
     clips.pop_back();
     if (clips.empty()) {
-        SDL_RenderSetClipRect(renderer, nullptr);
+        frame.addClip(nullptr);
     } else if (!isClippedAway()) {
-        SDL_RenderSetClipRect(renderer, &clips.back());
+        frame.addClip(&clips.back());
     }
 }

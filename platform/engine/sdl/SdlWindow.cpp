@@ -70,6 +70,10 @@ void SdlWindow::present() {
     SDL_RenderPresent(renderer);
 }
 
-bool SdlWindow::saveScreenshot(const std::string& path, std::string& error) const {
+bool SdlWindow::saveScreenshot(const std::string& path, std::string& error) {
+    // The frame may have painted nothing: what a present left behind is not
+    // the picture, so paint it again.
+    backend->getRenderer().invalidate();
+    Director::getInstance()->drawScene();
     return saveRendererPng(renderer, path, error);
 }

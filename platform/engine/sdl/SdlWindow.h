@@ -23,8 +23,8 @@ public:
 
     // Shows what the last frame drew.
     void present();
-    // The frame drawn last, before present().
-    bool saveScreenshot(const std::string& path, std::string& error) const;
+    // The running scene, drawn now (before present()).
+    bool saveScreenshot(const std::string& path, std::string& error);
     // Whether present() waits for the display, so the loop need not sleep.
     bool hasVsync() const { return vsync; }
 
