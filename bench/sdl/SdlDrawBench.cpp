@@ -1,6 +1,8 @@
 // Frames of the demo board scene (25 tiles, 10 labels, 6 buttons, 5 running
 // actions) drawn off screen by SDL's software renderer, against the same
-// frames on the headless backend (which draws nothing).
+// frames on the headless backend (which draws nothing). The idle board is
+// the same scene with its actions stopped: its frames should paint nothing
+// ("draws_per_idle_second"), against the same frames painted regardless.
 //
 //   SDL_VIDEODRIVER=dummy bench_sdl
 
@@ -10,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/sdl/SdlOffscreen.h"
@@ -69,6 +72,40 @@ void offscreenFrames(benchmark::State& state, float scale, bool changingLabel) {
     resetEngine();
 }
 
+void stopActions(Node* node) {
+    node->stopAllActions();
+    for (const RefPtr<Node>& child : node->getChildren()) {
+        stopActions(child.get());
+    }
+}
+
+// The board with nothing moving; `repaintAlways` paints every frame as if
+// nothing could tell an idle frame from a busy one.
+void idleFrames(benchmark::State& state, float scale, bool repaintAlways) {
+    resetEngine();
+    std::string error;
+    auto offscreen = SdlOffscreen::create(scale, false, error);
+    if (!offscreen || !startScene()) {
+        state.SkipWithError(offscreen ? "no generated sheets" : error.c_str());
+        return;
+    }
+    Director* director = Director::getInstance();
+    stopActions(director->getRunningScene());
+    director->stepFrame(1.0 / 60);
+    SdlRenderer& renderer = offscreen->getBackend().getRenderer();
+    size_t paintsBefore = renderer.getPaintCount();
+    for (auto _ : state) {
+        if (repaintAlways) {
+            renderer.invalidate();
+        }
+        director->stepFrame(1.0 / 60);
+    }
+    double seconds = static_cast<double>(state.iterations()) / 60;
+    state.counters["draws_per_idle_second"] =
+        static_cast<double>(renderer.getPaintCount() - paintsBefore) / seconds;
+    resetEngine();
+}
+
 void Headless(benchmark::State& state) {
     resetEngine();
     if (!startScene()) {
@@ -90,10 +127,27 @@ void Offscreen405x720NewText(benchmark::State& state) {
     offscreenFrames(state, 405.0f / 720.0f, true);
 }
 
+void IdleBoard405x720(benchmark::State& state) {
+    idleFrames(state, 405.0f / 720.0f, false);
+}
+void IdleBoard720x1280(benchmark::State& state) {
+    idleFrames(state, 1.0f, false);
+}
+void IdleBoard405x720PaintedAnyway(benchmark::State& state) {
+    idleFrames(state, 405.0f / 720.0f, true);
+}
+void IdleBoard720x1280PaintedAnyway(benchmark::State& state) {
+    idleFrames(state, 1.0f, true);
+}
+
 BENCHMARK(Headless)->Unit(benchmark::kMillisecond);
 BENCHMARK(Offscreen405x720)->Unit(benchmark::kMillisecond);
 BENCHMARK(Offscreen720x1280)->Unit(benchmark::kMillisecond);
 BENCHMARK(Offscreen405x720NewText)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleBoard405x720)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IdleBoard720x1280)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IdleBoard405x720PaintedAnyway)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IdleBoard720x1280PaintedAnyway)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -105,7 +159,9 @@ int main(int argc, char** argv) {
     int status = runWithRatios(argc, argv,
                                {{"Offscreen405x720", "Headless"},
                                 {"Offscreen720x1280", "Offscreen405x720"},
-                                {"Offscreen405x720NewText", "Offscreen405x720"}});
+                                {"Offscreen405x720NewText", "Offscreen405x720"},
+                                {"IdleBoard405x720", "IdleBoard405x720PaintedAnyway"},
+                                {"IdleBoard720x1280", "IdleBoard720x1280PaintedAnyway"}});
     SDL_Quit();
     return status;
 }
