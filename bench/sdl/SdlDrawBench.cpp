@@ -53,12 +53,22 @@ void frames(benchmark::State& state, Label* counter) {
     }
 }
 
-void offscreenFrames(benchmark::State& state, float scale, bool changingLabel) {
+// A fresh engine drawing the demo scene into a picture of `scale`; null, and
+// the benchmark skipped, when the picture or the scene cannot be made.
+std::unique_ptr<SdlOffscreen> offscreenWithScene(benchmark::State& state, float scale) {
     resetEngine();
     std::string error;
     auto offscreen = SdlOffscreen::create(scale, false, error);
     if (!offscreen || !startScene()) {
         state.SkipWithError(offscreen ? "no generated sheets" : error.c_str());
+        return nullptr;
+    }
+    return offscreen;
+}
+
+void offscreenFrames(benchmark::State& state, float scale, bool changingLabel) {
+    auto offscreen = offscreenWithScene(state, scale);
+    if (!offscreen) {
         return;
     }
     Label* counter = nullptr;
@@ -81,12 +91,9 @@ void stopActions(Node* node) {
 
 // The board with nothing moving; `repaintAlways` paints every frame as if
 // nothing could tell an idle frame from a busy one.
-void idleFrames(benchmark::State& state, float scale, bool repaintAlways) {
-    resetEngine();
-    std::string error;
-    auto offscreen = SdlOffscreen::create(scale, false, error);
-    if (!offscreen || !startScene()) {
-        state.SkipWithError(offscreen ? "no generated sheets" : error.c_str());
+void IdleBoard(benchmark::State& state, float scale, bool repaintAlways) {
+    auto offscreen = offscreenWithScene(state, scale);
+    if (!offscreen) {
         return;
     }
     Director* director = Director::getInstance();
@@ -127,27 +134,15 @@ void Offscreen405x720NewText(benchmark::State& state) {
     offscreenFrames(state, 405.0f / 720.0f, true);
 }
 
-void IdleBoard405x720(benchmark::State& state) {
-    idleFrames(state, 405.0f / 720.0f, false);
-}
-void IdleBoard720x1280(benchmark::State& state) {
-    idleFrames(state, 1.0f, false);
-}
-void IdleBoard405x720PaintedAnyway(benchmark::State& state) {
-    idleFrames(state, 405.0f / 720.0f, true);
-}
-void IdleBoard720x1280PaintedAnyway(benchmark::State& state) {
-    idleFrames(state, 1.0f, true);
-}
-
 BENCHMARK(Headless)->Unit(benchmark::kMillisecond);
 BENCHMARK(Offscreen405x720)->Unit(benchmark::kMillisecond);
 BENCHMARK(Offscreen720x1280)->Unit(benchmark::kMillisecond);
 BENCHMARK(Offscreen405x720NewText)->Unit(benchmark::kMillisecond);
-BENCHMARK(IdleBoard405x720)->Unit(benchmark::kMicrosecond);
-BENCHMARK(IdleBoard720x1280)->Unit(benchmark::kMicrosecond);
-BENCHMARK(IdleBoard405x720PaintedAnyway)->Unit(benchmark::kMicrosecond);
-BENCHMARK(IdleBoard720x1280PaintedAnyway)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(IdleBoard, 405x720, 405.0f / 720.0f, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(IdleBoard, 720x1280, 1.0f, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(IdleBoard, 405x720PaintedAnyway, 405.0f / 720.0f, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(IdleBoard, 720x1280PaintedAnyway, 1.0f, true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -160,8 +155,8 @@ int main(int argc, char** argv) {
                                {{"Offscreen405x720", "Headless"},
                                 {"Offscreen720x1280", "Offscreen405x720"},
                                 {"Offscreen405x720NewText", "Offscreen405x720"},
-                                {"IdleBoard405x720", "IdleBoard405x720PaintedAnyway"},
-                                {"IdleBoard720x1280", "IdleBoard720x1280PaintedAnyway"}});
+                                {"IdleBoard/405x720", "IdleBoard/405x720PaintedAnyway"},
+                                {"IdleBoard/720x1280", "IdleBoard/720x1280PaintedAnyway"}});
     SDL_Quit();
     return status;
 }

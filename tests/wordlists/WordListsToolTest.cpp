@@ -1,11 +1,9 @@
 // The word-list tool run as the build runs it, on folders that hold other
 // things than its own lists.
 
-#include <gtest/gtest.h>
+#include "RunQuietly.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +14,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-extern char** environ;
 
 namespace {
 
@@ -53,25 +49,7 @@ protected:
 
     // The tool's exit status.
     int run(const fs::path& out) {
-        std::vector<std::string> args = {WORDLISTS_TOOL, source.string(), out.string()};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        if (spawned != 0) {
-            return -1;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runQuietly({WORDLISTS_TOOL, source.string(), out.string()});
     }
 
     fs::path root;
