@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The phone build end to end: the JVM shell loads libglyphmoor.so and plays
+# against the real server and the practice bot, every native call checked by
+# the JVM (-Xcheck:jni). First run: a new player picks a nickname, finds the
+# bot with "Play Now" and is killed after two turns. Second run, same data
+# folder: the stored user signs in by itself, the match is opened from the
+# list and played to its summary. The server's own records are checked last.
+#   whole_match.sh JAVA SHELL_JAR LIBRARY RESOURCES SERVER BOT WORKDIR
+set -uo pipefail
+java=$1 jar=$2 library=$3 resources=$4 server=$5 bot=$6 work=$7
+rm -rf "$work" && mkdir -p "$work"
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done; }
+trap cleanup EXIT
+trap "exit 1" INT TERM
+fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; tail -25 "$f"; done; exit 1; }
+
+# Port 0: the server takes a free port and says which.
+"$server" --listen 127.0.0.1:0 --db "$work/server.sqlite3" >"$work/server.log" 2>&1 &
+pids+=($!)
+port=
+for _ in $(seq 100); do
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | head -1)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "server did not start"
+"$bot" --practice --server "127.0.0.1:$port" --identity "$work/bot.json" --think 100 \
+    >"$work/bot.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+shell() { # LOG SCRIPT [timeout ...]
+    "${@:3}" "$java" -Xcheck:jni -Xmx256m -Dglyphmoor.library="$library" -jar "$jar" \
+        --resources "$resources" --server "ws://127.0.0.1:$port/" --data-dir "$work/ann" \
+        --script "$2" "${autoplay[@]}" >"$1" 2>&1
+}
+autoplay=(--autoplay Ann)
+plays() { grep -c '^Ann plays ' "$1"; }
+
+# New nickname, then Play Now; a picture of the board once the match runs.
+cat >"$work/first.script" <<SCRIPT
+wait 1.5
+tap 360 1160
+wait 0.5
+type Ann
+wait 0.2
+tap 360 693
+wait 1.5
+tap 360 790
+wait 3
+shot $work/board.png
+SCRIPT
+shell "$work/first.log" "$work/first.script" exec &
+first=$!
+pids+=($first)
+for _ in $(seq 600); do
+    [ "$(plays "$work/first.log")" -ge 2 ] && break
+    kill -0 $first 2>/dev/null || break
+    sleep 0.2
+done
+[ "$(plays "$work/first.log")" -ge 2 ] || fail "the first run did not get two turns in"
+sleep 4.5 # the end-of-turn animation, then the turn is sent
+kill -9 $first
+wait $first 2>/dev/null
+[ -s "$work/board.png" ] || fail "the shell saved no picture of the board"
+grep -q 'kLocalUserInfoKey" value="{&quot;user_id' "$work/ann/UserDefault.xml" ||
+    fail "the player was not stored before the kill"
+echo "first run: $(plays "$work/first.log") turns, then killed"
+
+# Same folder: signed in from the stored record, the running match on top.
+cat >"$work/second.script" <<'SCRIPT'
+wait 2.5
+tap 360 1160
+SCRIPT
+shell "$work/second.log" "$work/second.script" timeout 300
+status=$?
+[ $status -eq 0 ] || fail "second run ended with $status"
+grep -q "^match over" "$work/second.log" || fail "the match did not end"
+grep -q '^alert: "match_manage_input_view": You \(Win\|Lose\)' "$work/second.log" ||
+    fail "no end-of-match summary was shown"
+grep -q '^usage: create_match' "$work/second.log" && fail "the second run asked for a new match"
+grep -q "refused" "$work/server.log" && fail "the server refused a request"
+echo "second run: $(plays "$work/second.log") more turns, $(grep '^alert: "match_manage' "$work/second.log")"
+
+# The server's side: one user called Ann, made once; the match finished with
+# every turn she reported stored under her id, and no neutral tile left.
+db() { sqlite3 "$work/server.sqlite3" "$1"; }
+[ "$(db "SELECT COUNT(*) FROM users WHERE nickname = 'Ann'")" = 1 ] || fail "not one user Ann on the server"
+ann=$(db "SELECT id FROM users WHERE nickname = 'Ann'")
+match=$(db "SELECT id FROM matches WHERE player0 = '$ann' OR player1 = '$ann'")
+[ "$(echo "$match" | wc -l)" = 1 ] || fail "Ann has more than one match"
+stored=$(db "SELECT word FROM turns WHERE match_id = '$match' AND user_id = '$ann' AND word != '' ORDER BY seq")
+reported=$(cat "$work/first.log" "$work/second.log" | sed -n 's/^Ann plays \([A-Z]*\) .*/\1/p')
+for word in $reported; do
+    echo "$stored" | grep -qix "$word" || {
+        # A word played just before the kill may never have left the shell.
+        [ "$word" = "$(sed -n 's/^Ann plays \([A-Z]*\) .*/\1/p' "$work/first.log" | tail -1)" ] ||
+            fail "the server has no turn $word of Ann's"
+    }
+done
+case "$(db "SELECT states FROM matches WHERE id = '$match'")" in
+*0*) fail "the match on the server still has neutral tiles" ;;
+esac
+
+# Third run, no self-player: the script asks for a rematch from the finished
+# match's summary. Signing in may bring up the board's summary by itself; if
+# not, the tap on the row opens the list's one. "Rematch" is at the same
+# place on both (the shell prints where each button of an alert is).
+cat >"$work/third.script" <<'SCRIPT'
+wait 3
+tap 360 1160
+wait 1
+tap 360 474
+wait 2
+quit
+SCRIPT
+autoplay=()
+shell "$work/third.log" "$work/third.script" timeout 120 || fail "third run failed"
+grep -q '^alert answered: "\(match\|game\)_manage_input_view" "Rematch"' "$work/third.log" ||
+    fail "the script did not answer the summary"
+[ "$(db "SELECT COUNT(*) FROM matches WHERE player0 = '$ann' OR player1 = '$ann'")" = 2 ] ||
+    fail "the rematch did not reach the server"
+cat "$work"/first.log "$work"/second.log "$work"/third.log | grep -q "WARNING" && fail "the JVM warned about JNI"
+echo "server: $(echo "$stored" | wc -w) turns of Ann's stored, the match finished, a rematch asked for"
+echo "1 passed, 0 failed"
