@@ -4,7 +4,7 @@
 # the JVM (-Xcheck:jni). First run: a new player picks a nickname, finds the
 # bot with "Play Now" and is killed after two turns. Second run, same data
 # folder: the stored user signs in by itself, the match is opened from the
-# list and played to its summary. The server's own records are checked last.
+# list and played to its summary across a restart of the server. The server's own records are checked last.
 #   whole_match.sh JAVA SHELL_JAR LIBRARY RESOURCES SERVER BOT WORKDIR
 set -uo pipefail
 java=$1 jar=$2 library=$3 resources=$4 server=$5 bot=$6 work=$7
@@ -15,16 +15,21 @@ trap cleanup EXIT
 trap "exit 1" INT TERM
 fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; tail -25 "$f"; done; exit 1; }
 
-# Port 0: the server takes a free port and says which.
-"$server" --listen 127.0.0.1:0 --db "$work/server.sqlite3" >"$work/server.log" 2>&1 &
-pids+=($!)
+# The first start takes a free port (port 0) and says which; a restart takes
+# the same one again.
+start_server() { # LISTEN
+    "$server" --listen "$1" --db "$work/server.sqlite3" >>"$work/server.log" 2>&1 &
+    server_pid=$!
+    pids+=($server_pid)
+    for _ in $(seq 100); do
+        port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | tail -1)
+        [ -n "$port" ] && [ "$(grep -c "listening on" "$work/server.log")" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "server did not start"
+}
 port=
-for _ in $(seq 100); do
-    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | head -1)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || fail "server did not start"
+start_server 127.0.0.1:0 1
 "$bot" --practice --server "127.0.0.1:$port" --identity "$work/bot.json" --think 100 \
     >"$work/bot.log" 2>&1 &
 pids+=($!)
@@ -69,11 +74,26 @@ grep -q 'kLocalUserInfoKey" value="{&quot;user_id' "$work/ann/UserDefault.xml" |
 echo "first run: $(plays "$work/first.log") turns, then killed"
 
 # Same folder: signed in from the stored record, the running match on top.
+# After its first turn the server is killed and started again: the shell
+# reconnects by itself and the match goes on.
 cat >"$work/second.script" <<'SCRIPT'
 wait 2.5
 tap 360 1160
 SCRIPT
-shell "$work/second.log" "$work/second.script" timeout 300
+shell "$work/second.log" "$work/second.script" timeout 300 &
+second=$!
+pids+=($second)
+for _ in $(seq 600); do
+    [ "$(plays "$work/second.log")" -ge 1 ] && break
+    kill -0 $second 2>/dev/null || break
+    sleep 0.2
+done
+[ "$(plays "$work/second.log")" -ge 1 ] || fail "the match did not go on after the restart"
+sleep 4.5
+kill -9 "$server_pid"
+wait "$server_pid" 2>/dev/null
+start_server "127.0.0.1:$port" 2
+wait $second
 status=$?
 [ $status -eq 0 ] || fail "second run ended with $status"
 grep -q "^match over" "$work/second.log" || fail "the match did not end"
@@ -81,6 +101,8 @@ grep -q '^alert: "match_manage_input_view": You \(Win\|Lose\)' "$work/second.log
     fail "no end-of-match summary was shown"
 grep -q '^usage: create_match' "$work/second.log" && fail "the second run asked for a new match"
 grep -q "refused" "$work/server.log" && fail "the server refused a request"
+reopened=$(awk '/listening on/ {n++} n == 2 && / opened$/ {c++} END {print c + 0}' "$work/server.log")
+[ "$reopened" -ge 2 ] || fail "the shell and the bot did not both connect again after the restart"
 echo "second run: $(plays "$work/second.log") more turns, $(grep '^alert: "match_manage' "$work/second.log")"
 
 # The server's side: one user called Ann, made once; the match finished with
