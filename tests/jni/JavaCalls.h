@@ -8,6 +8,9 @@
 
 inline constexpr const char* kCallLog = "org/veltrin/glyphmoor/test/CallLog";
 inline constexpr const char* kHostClass = "org/veltrin/glyphmoor/Glyphmoor";
+// Raises the host's events through the host class's natives.
+inline constexpr const char* kHostEvents = "org/veltrin/glyphmoor/test/HostEvents";
+inline constexpr const char* kRecordingServices = "org/veltrin/glyphmoor/test/RecordingServices";
 
 // One call a test host class recorded.
 struct RecordedCall {

@@ -73,8 +73,10 @@ void JavaMachine::SetUp() {
         mainEnv->ExceptionDescribe();
         mainEnv->ExceptionClear();
     }
-    ASSERT_NE(host, nullptr) << "the test host class or the bridge library did not load";
+    ASSERT_NE(host, nullptr) << "the host class or the bridge library did not load";
     mainEnv->DeleteLocalRef(host);
+    // The real host class, its twelve calls handed to a recorder.
+    JavaCalls::callStatic(kRecordingServices, "install", "()V");
 }
 
 void JavaMachine::TearDown() {

@@ -50,13 +50,13 @@ protected:
     void receive(std::optional<std::string_view> message) {
         JNIEnv* env = JavaMachine::getEnv();
         jbyteArray bytes = message ? JavaCalls::bytes(env, *message) : nullptr;
-        JavaCalls::callStatic(kHostClass, "receive", "([B)V", bytes);
+        JavaCalls::callStatic(kHostEvents, "receive", "([B)V", bytes);
         env->DeleteLocalRef(bytes);
     }
     void dismiss(std::optional<std::string_view> report) {
         JNIEnv* env = JavaMachine::getEnv();
         jbyteArray bytes = report ? JavaCalls::bytes(env, *report) : nullptr;
-        JavaCalls::callStatic(kHostClass, "dismiss", "([B)V", bytes);
+        JavaCalls::callStatic(kHostEvents, "dismiss", "([B)V", bytes);
         env->DeleteLocalRef(bytes);
     }
 
