@@ -42,6 +42,15 @@ shell() { # LOG SCRIPT [timeout ...]
 }
 autoplay=(--autoplay Ann)
 plays() { grep -c '^Ann plays ' "$1"; }
+# Until the shell running as PID has reported N turns in LOG (or ended).
+await_plays() { # LOG PID N
+    for _ in $(seq 600); do
+        [ "$(plays "$1")" -ge "$3" ] && return 0
+        kill -0 "$2" 2>/dev/null || break
+        sleep 0.2
+    done
+    [ "$(plays "$1")" -ge "$3" ]
+}
 
 # New nickname, then Play Now; a picture of the board once the match runs.
 cat >"$work/first.script" <<SCRIPT
@@ -59,12 +68,7 @@ SCRIPT
 shell "$work/first.log" "$work/first.script" exec &
 first=$!
 pids+=($first)
-for _ in $(seq 600); do
-    [ "$(plays "$work/first.log")" -ge 2 ] && break
-    kill -0 $first 2>/dev/null || break
-    sleep 0.2
-done
-[ "$(plays "$work/first.log")" -ge 2 ] || fail "the first run did not get two turns in"
+await_plays "$work/first.log" $first 2 || fail "the first run did not get two turns in"
 sleep 4.5 # the end-of-turn animation, then the turn is sent
 kill -9 $first
 wait $first 2>/dev/null
@@ -83,12 +87,7 @@ SCRIPT
 shell "$work/second.log" "$work/second.script" timeout 300 &
 second=$!
 pids+=($second)
-for _ in $(seq 600); do
-    [ "$(plays "$work/second.log")" -ge 1 ] && break
-    kill -0 $second 2>/dev/null || break
-    sleep 0.2
-done
-[ "$(plays "$work/second.log")" -ge 1 ] || fail "the match did not go on after the restart"
+await_plays "$work/second.log" $second 1 || fail "the match did not go on after the restart"
 sleep 4.5
 kill -9 "$server_pid"
 wait "$server_pid" 2>/dev/null
