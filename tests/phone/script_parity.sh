@@ -21,6 +21,7 @@ cases=(
     "drag 1 2 3 4"
     "drag 1 2 3 4 5 6"
     "key up"
+    "key escape now"
     "key"
     "type"
     "shot"

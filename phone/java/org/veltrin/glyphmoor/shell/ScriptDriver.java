@@ -111,6 +111,10 @@ final class ScriptDriver {
                 input.type(command.text());
                 return true;
             case KEY_BACK:
+            // A phone has no keyboard to play the board with: these are the back key, as on
+            // the desktop when its keys do not play the screen.
+            case KEY_ESCAPE:
+            case KEY_BACKSPACE:
                 input.keyBack();
                 return true;
             case KEY_RETURN:

@@ -12,7 +12,7 @@ import java.util.List;
  *
  * <pre>
  *   wait SECONDS | tap X Y | press X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS
- *   type TEXT | key back | key return | shot FILE | quit
+ *   type TEXT | key back | key return | key escape | key backspace | shot FILE | quit
  * </pre>
  *
  * Points are in the design area; a line whose first word begins with "#" is a comment, as is the
@@ -135,7 +135,16 @@ final class ScriptParser {
                     return new ScriptCommand(ScriptCommand.Kind.KEY_RETURN, number, 0, 0, 0, 0, 0,
                             null);
                 }
-                throw fail(number, "key takes \"back\" or \"return\"");
+                if (words.size() == 2 && words.get(1).equals("escape")) {
+                    return new ScriptCommand(ScriptCommand.Kind.KEY_ESCAPE, number, 0, 0, 0, 0, 0,
+                            null);
+                }
+                if (words.size() == 2 && words.get(1).equals("backspace")) {
+                    return new ScriptCommand(ScriptCommand.Kind.KEY_BACKSPACE, number, 0, 0, 0, 0,
+                            0, null);
+                }
+                throw fail(number,
+                        "key takes \"back\", \"return\", \"escape\" or \"backspace\"");
             }
             case "shot" -> {
                 expect(words, 1, "FILE", number);
