@@ -1,9 +1,10 @@
 #include "GameServer.h"
 
 #include "Log.h"
+#include "PgStore.h"
+#include "StoreFactory.h"
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 
 Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& settings) {
     using Result = Expected<std::unique_ptr<GameServer>>;
@@ -15,26 +16,34 @@ Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& se
     }
     server->words = std::move(*words);
 
-    std::filesystem::path path(settings.databasePath);
-    if (settings.databasePath != ":memory:" && path.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-        if (error) {
-            return Result::failure("cannot create " + path.parent_path().string() + ": " +
-                                   error.message());
+    // SQLite has one writer at a time: more connections would only wait.
+    int connections =
+        isPostgresLocation(settings.databasePath) ? std::max(1, settings.storeConnections) : 1;
+    std::vector<std::pair<Store*, MessageHandler*>> lanes;
+    std::vector<std::string> origins;
+    for (int i = 0; i < connections; ++i) {
+        auto store = openStore(settings.databasePath);
+        if (!store) {
+            return Result::failure(store.getError());
         }
+        if (auto* shared = dynamic_cast<PgStore*>(store->get())) {
+            origins.push_back(shared->getOrigin());
+        }
+        server->stores.push_back(std::move(*store));
+        PeerRegistry& registry = server->registry;
+        server->handlers.push_back(std::make_unique<MessageHandler>(
+            *server->stores.back(), server->words, settings.quotas, settings.clock,
+            [&registry](const std::string& userId) { return registry.isBound(userId); }));
+        lanes.emplace_back(server->stores.back().get(), server->handlers.back().get());
     }
-    auto store = SqliteStore::open(settings.databasePath);
-    if (!store) {
-        return Result::failure(store.getError());
+    if (!origins.empty()) {
+        auto relay = PushRelay::start(settings.databasePath, origins, server->registry);
+        if (!relay) {
+            return Result::failure(relay.getError());
+        }
+        server->relay = std::move(*relay);
     }
-    server->store = std::move(*store);
-    PeerRegistry& registry = server->registry;
-    server->handler = std::make_unique<MessageHandler>(
-        *server->store, server->words, settings.quotas, settings.clock,
-        [&registry](const std::string& userId) { return registry.isBound(userId); });
-    server->committer =
-        std::make_unique<GroupCommitter>(*server->store, *server->handler, server->registry);
+    server->committer = std::make_unique<GroupCommitter>(lanes, server->registry);
     server->transport = std::make_unique<WebSocketServer>(settings.transport, *server->committer,
                                                           server->registry, settings.clock);
     server->committer->start();
@@ -44,7 +53,7 @@ Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& se
     }
     Log::line("listening on " + settings.transport.host + ":" + std::to_string(server->getPort()) +
               " with " + std::to_string(server->words.getSize()) + " words, database " +
-              settings.databasePath);
+              describeStoreLocation(settings.databasePath));
     return server;
 }
 
@@ -62,6 +71,9 @@ void GameServer::stop() {
     }
     if (committer) {
         committer->stop();
+    }
+    if (relay) {
+        relay->stop();
     }
     if (transport) {
         transport->stop();

@@ -8,13 +8,15 @@
 #include "GroupCommitter.h"
 #include "MessageHandler.h"
 #include "PeerRegistry.h"
+#include "PushRelay.h"
 #include "ServerSettings.h"
-#include "SqliteStore.h"
+#include "Store.h"
 #include "WebSocketServer.h"
 #include "WordList.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class GameServer {
 public:
@@ -33,9 +35,12 @@ private:
     GameServer() = default;
 
     WordList words;
-    std::unique_ptr<SqliteStore> store;
-    std::unique_ptr<MessageHandler> handler;
+    // One, or for a database that takes concurrent writers, several, each
+    // with its own handler and committer thread.
+    std::vector<std::unique_ptr<Store>> stores;
+    std::vector<std::unique_ptr<MessageHandler>> handlers;
     PeerRegistry registry;
+    std::unique_ptr<PushRelay> relay; // only when other servers share the database
     std::unique_ptr<GroupCommitter> committer;
     std::unique_ptr<WebSocketServer> transport;
     bool stopped = false;

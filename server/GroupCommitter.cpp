@@ -1,48 +1,68 @@
 #include "GroupCommitter.h"
 
+#include <cstdint>
+
 GroupCommitter::GroupCommitter(Store& store, MessageHandler& handler, PeerRegistry& registry)
-    : store(store), handler(handler), registry(registry) {}
+    : GroupCommitter({{&store, &handler}}, registry) {}
+
+GroupCommitter::GroupCommitter(const std::vector<std::pair<Store*, MessageHandler*>>& stores,
+                               PeerRegistry& registry)
+    : registry(registry) {
+    for (const auto& [store, handler] : stores) {
+        auto lane = std::make_unique<Lane>();
+        lane->store = store;
+        lane->handler = handler;
+        lanes.push_back(std::move(lane));
+    }
+}
 
 GroupCommitter::~GroupCommitter() {
     stop();
 }
 
 void GroupCommitter::start() {
-    std::lock_guard lock(mutex);
-    if (thread.joinable()) {
-        return;
+    for (auto& lane : lanes) {
+        std::lock_guard lock(lane->mutex);
+        if (lane->thread.joinable()) {
+            continue;
+        }
+        lane->stopping = false;
+        lane->finished = false;
+        lane->thread = std::thread([this, &lane = *lane] { run(lane); });
     }
-    stopping = false;
-    finished = false;
-    thread = std::thread([this] { run(); });
 }
 
 void GroupCommitter::stop() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
+    for (auto& lane : lanes) {
+        std::lock_guard lock(lane->mutex);
+        lane->stopping = true;
     }
-    wake.notify_one();
-    if (thread.joinable()) {
-        thread.join();
-    }
-    std::vector<Job> unanswered;
-    {
-        std::lock_guard lock(mutex);
-        finished = true;
-        unanswered.swap(queue);
+    for (auto& lane : lanes) {
+        lane->wake.notify_one();
+        if (lane->thread.joinable()) {
+            lane->thread.join();
+        }
+        std::vector<Job> unanswered;
+        std::lock_guard lock(lane->mutex);
+        lane->finished = true;
+        unanswered.swap(lane->queue);
     }
 }
 
 void GroupCommitter::enqueue(std::shared_ptr<Peer> peer, std::unique_ptr<ParsedRequest> request) {
+    // Connections are aligned allocations: their low address bits are all
+    // alike, so the address is mixed before it picks a lane.
+    uint64_t mixed =
+        static_cast<uint64_t>(reinterpret_cast<uintptr_t>(peer.get())) * 0x9E3779B97F4A7C15ull;
+    Lane& lane = *lanes[(mixed >> 32) % lanes.size()];
     {
-        std::lock_guard lock(mutex);
-        if (finished) {
+        std::lock_guard lock(lane.mutex);
+        if (lane.finished) {
             return;
         }
-        queue.push_back(Job{std::move(peer), std::move(request)});
+        lane.queue.push_back(Job{std::move(peer), std::move(request)});
     }
-    wake.notify_one();
+    lane.wake.notify_one();
 }
 
 void GroupCommitter::enqueue(std::shared_ptr<Peer> peer, std::string_view text) {
@@ -50,44 +70,65 @@ void GroupCommitter::enqueue(std::shared_ptr<Peer> peer, std::string_view text) 
 }
 
 uint64_t GroupCommitter::getBatchCount() const {
-    std::lock_guard lock(mutex);
-    return batches;
+    uint64_t total = 0;
+    for (const auto& lane : lanes) {
+        std::lock_guard lock(lane->mutex);
+        total += lane->batches;
+    }
+    return total;
 }
 
 uint64_t GroupCommitter::getRequestCount() const {
-    std::lock_guard lock(mutex);
-    return requests;
+    uint64_t total = 0;
+    for (const auto& lane : lanes) {
+        std::lock_guard lock(lane->mutex);
+        total += lane->requests;
+    }
+    return total;
 }
 
-void GroupCommitter::run() {
+bool GroupCommitter::isStoreReachable() const {
+    for (const auto& lane : lanes) {
+        if (!lane->storeReachable) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GroupCommitter::run(Lane& lane) {
     std::vector<Job> jobs;
     for (;;) {
         {
-            std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return stopping || !queue.empty(); });
-            if (queue.empty()) {
-                finished = true;
+            std::unique_lock lock(lane.mutex);
+            lane.wake.wait(lock, [&] { return lane.stopping || !lane.queue.empty(); });
+            if (lane.queue.empty()) {
+                lane.finished = true;
                 return;
             }
-            if (queue.size() <= kMaxBatch) {
-                jobs.swap(queue);
+            if (lane.queue.size() <= kMaxBatch) {
+                jobs.swap(lane.queue);
             } else {
-                auto end = queue.begin() + kMaxBatch;
-                jobs.assign(std::make_move_iterator(queue.begin()), std::make_move_iterator(end));
-                queue.erase(queue.begin(), end);
+                auto end = lane.queue.begin() + kMaxBatch;
+                jobs.assign(std::make_move_iterator(lane.queue.begin()),
+                            std::make_move_iterator(end));
+                lane.queue.erase(lane.queue.begin(), end);
             }
         }
-        processBatch(jobs);
+        processBatch(lane, jobs);
         jobs.clear();
-        std::lock_guard lock(mutex);
-        ++batches;
+        std::lock_guard lock(lane.mutex);
+        ++lane.batches;
     }
 }
 
-void GroupCommitter::processBatch(std::vector<Job>& jobs) {
+void GroupCommitter::processBatch(Lane& lane, std::vector<Job>& jobs) {
+    Store& store = *lane.store;
+    MessageHandler& handler = *lane.handler;
     std::vector<HandlerResult> results;
     results.reserve(jobs.size());
     Outcome began = store.beginBatch();
+    lane.storeReachable = static_cast<bool>(began);
     for (Job& job : jobs) {
         if (!began) {
             results.push_back(HandlerResult{});
@@ -96,6 +137,17 @@ void GroupCommitter::processBatch(std::vector<Job>& jobs) {
         store.beginRequest();
         results.push_back(handler.handle(job.peer->getContext(), *job.request));
         store.endRequest(!results.back().refused);
+    }
+    if (began) {
+        std::vector<const OutgoingPush*> kept;
+        for (const HandlerResult& result : results) {
+            if (!result.refused) {
+                for (const OutgoingPush& push : result.pushes) {
+                    kept.push_back(&push);
+                }
+            }
+        }
+        store.announcePushes(kept);
     }
     Outcome committed = began ? store.commitBatch() : began;
     if (!committed) {
@@ -128,6 +180,6 @@ void GroupCommitter::processBatch(std::vector<Job>& jobs) {
                                 std::make_shared<const std::string>(std::move(push.text)));
         }
     }
-    std::lock_guard lock(mutex);
-    requests += jobs.size();
+    std::lock_guard lock(lane.mutex);
+    lane.requests += jobs.size();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-// The one thread that owns the store. Requests that arrive while a commit is
-// under way wait and are then handled together and committed in one
-// transaction, so one disk flush acknowledges many turns. Nothing a request
-// produced is sent before its transaction has committed.
+// The threads that own the stores: one per store, usually one store. Each
+// thread's requests that arrive while its commit is under way wait and are
+// then handled together and committed in one transaction, so one disk flush
+// acknowledges many turns. Nothing a request produced is sent before its
+// transaction has committed. With several stores (connections to a database
+// that orders concurrent changes itself) a connection's requests always go
+// to the same thread, so they are answered in the order they came.
 
 #include "MessageHandler.h"
 #include "ParsedRequest.h"
@@ -11,6 +14,7 @@
 #include "PeerRegistry.h"
 #include "Store.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -18,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class GroupCommitter {
@@ -25,10 +30,12 @@ public:
     static constexpr size_t kMaxBatch = 1024;
 
     GroupCommitter(Store& store, MessageHandler& handler, PeerRegistry& registry);
+    GroupCommitter(const std::vector<std::pair<Store*, MessageHandler*>>& lanes,
+                   PeerRegistry& registry);
     ~GroupCommitter();
 
     void start();
-    // Handles what is queued, then ends the thread.
+    // Handles what is queued, then ends the threads.
     void stop();
 
     // After stop, requests are dropped unanswered: their connections are
@@ -39,26 +46,32 @@ public:
     // Committed batches and requests, for the log and the benchmarks.
     uint64_t getBatchCount() const;
     uint64_t getRequestCount() const;
+    // False once a batch could not even begin (the database is away), true
+    // again when one does.
+    bool isStoreReachable() const;
 
 private:
     struct Job {
         std::shared_ptr<Peer> peer;
         std::unique_ptr<ParsedRequest> request;
     };
+    struct Lane {
+        Store* store;
+        MessageHandler* handler;
+        mutable std::mutex mutex;
+        std::condition_variable wake;
+        std::vector<Job> queue;
+        bool stopping = false;
+        bool finished = false;
+        uint64_t batches = 0;
+        uint64_t requests = 0;
+        std::atomic<bool> storeReachable{true};
+        std::thread thread;
+    };
 
-    void run();
-    void processBatch(std::vector<Job>& jobs);
+    void run(Lane& lane);
+    void processBatch(Lane& lane, std::vector<Job>& jobs);
 
-    Store& store;
-    MessageHandler& handler;
+    std::vector<std::unique_ptr<Lane>> lanes;
     PeerRegistry& registry;
-
-    mutable std::mutex mutex;
-    std::condition_variable wake;
-    std::vector<Job> queue;
-    bool stopping = false;
-    bool finished = false;
-    uint64_t batches = 0;
-    uint64_t requests = 0;
-    std::thread thread;
 };

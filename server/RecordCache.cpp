@@ -95,3 +95,10 @@ void RecordCache::rollbackBatch() {
     undo(batchJournal);
     inRequest = false;
 }
+
+void RecordCache::forget() {
+    users.clear();
+    matches.clear();
+    requestJournal.clear();
+    batchJournal.clear();
+}

@@ -30,6 +30,8 @@ public:
     void endRequest(bool keep);
     void commitBatch();
     void rollbackBatch();
+    // Drops everything, for a store whose database others change too.
+    void forget();
 
 private:
     struct Undo {

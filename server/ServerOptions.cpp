@@ -72,11 +72,15 @@ const PositiveOption* findPositiveOption(std::string_view name) {
 std::string ServerOptions::getUsage() {
     return "usage: glyphmoor-server [options]\n"
            "  --listen HOST:PORT       address to serve (default 127.0.0.1:7341)\n"
-           "  --db PATH                SQLite database (default " +
+           "  --db PATH|URI            SQLite database file, or a PostgreSQL connection URI\n"
+           "                           postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE\n"
+           "                           (default " +
            (getDefaultDatabasePath().empty()
                 ? std::string("$XDG_DATA_HOME/glyphmoor/server.sqlite3")
                 : getDefaultDatabasePath()) +
            ")\n"
+           "  --db-connections N       PostgreSQL connections, each writing batches of its\n"
+           "                           own (default 8; SQLite always uses one)\n"
            "  --words DIR              word lists, one file per two-letter prefix\n"
            "                           (default " GLYPHMOOR_DEFAULT_WORDS_DIR ")\n"
            "  --threads N              I/O threads (default: usable CPUs less one)\n"
@@ -123,6 +127,11 @@ Expected<ServerOptions> ServerOptions::parse(int argc, const char* const* argv) 
             }
         } else if (arg == "--db") {
             settings.databasePath = value;
+        } else if (arg == "--db-connections") {
+            if (!parseWholeNumber(value, settings.storeConnections) ||
+                settings.storeConnections < 1 || settings.storeConnections > 64) {
+                return Result::failure("--db-connections wants a number from 1 to 64");
+            }
         } else if (arg == "--words") {
             settings.wordsDirectory = value;
         } else if (arg == "--threads") {

@@ -11,6 +11,7 @@
 struct ServerSettings {
     std::string databasePath;
     std::string wordsDirectory;
+    int storeConnections = 8; // PostgreSQL only: a committer thread each
     TransportSettings transport;
     QuotaSettings quotas;
     ServerClock clock = readSystemClock;

@@ -12,6 +12,7 @@
 // can never mistake a failed read for a missing record.
 
 #include "Expected.h"
+#include "HandlerResult.h"
 #include "StoredMatch.h"
 #include "StoredPush.h"
 #include "StoredUser.h"
@@ -72,4 +73,9 @@ public:
                                                   size_t limit);
     virtual void removePush(const std::string& userId, int64_t pushId) = 0;
     virtual void removePushes(const std::string& userId, const std::string& matchId) = 0;
+
+    // Tells other servers on the same database of the pushes the batch
+    // stored, once they commit; a store no other server shares has no one
+    // to tell.
+    virtual void announcePushes(const std::vector<const OutgoingPush*>&) {}
 };

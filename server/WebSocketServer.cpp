@@ -224,6 +224,11 @@ public:
 private:
     void refuse(http::status status, const char* reason) {
         Log::line(context.peerName + " refused connection: " + reason);
+        answer(status, reason);
+    }
+
+    // A plain HTTP answer, after which the connection closes.
+    void answer(http::status status, const char* reason) {
         auto response = std::make_shared<http::response<http::string_body>>(status, 11);
         response->set(http::field::content_type, "text/plain");
         if (status == http::status::unauthorized) {
@@ -248,6 +253,16 @@ private:
             return;
         }
         const auto& request = parser->get();
+        // A load balancer's health check, asked every few seconds: answered,
+        // not logged.
+        if (!websocket::is_upgrade(request) && request.method() == http::verb::get &&
+            request.target() == WebSocketServer::kHealthPath) {
+            timer.reset();
+            bool reachable = server.committer.isStoreReachable();
+            answer(reachable ? http::status::ok : http::status::service_unavailable,
+                   reachable ? "ok" : "the database cannot be reached");
+            return;
+        }
         if (!websocket::is_upgrade(request)) {
             timer.reset();
             refuse(http::status::upgrade_required, "only WebSocket connections are served");

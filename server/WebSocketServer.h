@@ -2,7 +2,9 @@
 
 // The WebSocket side: accepts connections that present a device key, reads
 // one JSON text per message, enforces the limits, and hands each request to
-// the committer. Boost.Beast stays inside the implementation.
+// the committer. A plain GET of kHealthPath answers 200 while the database
+// can be reached, 503 when not, for load balancers. Boost.Beast stays inside
+// the implementation.
 
 #include "Expected.h"
 #include "GroupCommitter.h"
@@ -15,6 +17,8 @@
 
 class WebSocketServer {
 public:
+    static constexpr const char* kHealthPath = "/health";
+
     WebSocketServer(const TransportSettings& settings, GroupCommitter& committer,
                     PeerRegistry& registry, ServerClock clock = readSystemClock);
     ~WebSocketServer();

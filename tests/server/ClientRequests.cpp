@@ -227,4 +227,14 @@ std::vector<int> statesOf(const Value& match) {
     return states;
 }
 
+size_t turnsIn(const rapidjson::Value& match) {
+    size_t count = 0;
+    if (match["match_data"].HasMember("played_words")) {
+        for (const auto& player : match["match_data"]["played_words"].GetObject()) {
+            count += player.value.Size();
+        }
+    }
+    return count;
+}
+
 } // namespace client

@@ -6,6 +6,8 @@
 
 #include <rapidjson/document.h>
 
+#include <cstddef>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ std::string submit(int msgId, const std::string& userId, const rapidjson::Value&
 // cannot spell it.
 std::vector<int> tilesFor(const std::string& letters, const std::string& word,
                           const std::vector<int>& states = {});
+
+// Turns played in the match, passes included.
+size_t turnsIn(const rapidjson::Value& match);
 
 // The match's "letter_stats".
 std::vector<int> statesOf(const rapidjson::Value& match);

@@ -19,6 +19,7 @@ namespace {
 
 using client::parse;
 using client::statesOf;
+using client::turnsIn;
 using rapidjson::Document;
 
 struct Pair {
@@ -29,16 +30,6 @@ struct Pair {
     size_t acknowledged = 0;
     std::string inFlight; // turn sent when the server died
 };
-
-size_t turnsIn(const rapidjson::Value& match) {
-    size_t count = 0;
-    if (match["match_data"].HasMember("played_words")) {
-        for (const auto& player : match["match_data"]["played_words"].GetObject()) {
-            count += player.value.Size();
-        }
-    }
-    return count;
-}
 
 // The next turn of the pair: the board's words first, then passes.
 std::string nextTurn(Pair& pair, int msgId) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+
 namespace {
 
 using client::parse;
@@ -18,8 +21,11 @@ public:
     explicit FlakyStore(std::unique_ptr<SqliteStore> inner) : inner(std::move(inner)) {}
 
     bool failCommits = false;
+    std::atomic<bool> failBegins{false};
 
-    Outcome beginBatch() override { return inner->beginBatch(); }
+    Outcome beginBatch() override {
+        return failBegins ? Outcome::failure("database away") : inner->beginBatch();
+    }
     Outcome commitBatch() override {
         return failCommits ? Outcome::failure("disk full") : inner->commitBatch();
     }
@@ -146,6 +152,65 @@ TEST_F(GroupCommitterTest, FailedCommitAcknowledgesNothing) {
 
     store.failCommits = false;
     EXPECT_TRUE(store.listMatches(annId).empty());
+}
+
+// What the health check reports follows whether batches can begin.
+TEST_F(GroupCommitterTest, StoreThatCannotBeginIsReportedUnreachableUntilItCan) {
+    committer.start();
+    store.failBegins = true;
+    committer.enqueue(ann, client::loginNew(2, "Ann"));
+    ASSERT_TRUE(ann->waitForFinished(1));
+    EXPECT_STREQ(parse(ann->getReceived()[0])["status"].GetString(), "error");
+    EXPECT_FALSE(committer.isStoreReachable());
+    store.failBegins = false;
+    login(ann, "Ann", 1);
+    EXPECT_TRUE(committer.isStoreReachable());
+}
+
+// With a store per lane, a connection's requests stay on one lane, in order,
+// and different connections spread over the lanes.
+TEST(GroupCommitterLanesTest, ConnectionsSpreadOverLanesAndEachKeepsItsOrder) {
+    std::unique_ptr<SqliteStore> stores[2] = {std::move(*SqliteStore::open(":memory:")),
+                                              std::move(*SqliteStore::open(":memory:"))};
+    WordList words = WordList::fromWords({"cats"});
+    MessageHandler handlers[2] = {MessageHandler(*stores[0], words),
+                                  MessageHandler(*stores[1], words)};
+    PeerRegistry registry;
+    GroupCommitter committer({{stores[0].get(), &handlers[0]}, {stores[1].get(), &handlers[1]}},
+                             registry);
+    std::vector<std::shared_ptr<RecordingPeer>> peers;
+    for (int i = 0; i < 32; ++i) {
+        std::string key = std::to_string(i);
+        key += "-key";
+        peers.push_back(std::make_shared<RecordingPeer>(hashDeviceKey(key)));
+        for (int m = 0; m < 5; ++m) {
+            committer.enqueue(peers.back(), client::loginNew(10 + m, "P"));
+        }
+    }
+    committer.start();
+    for (auto& peer : peers) {
+        ASSERT_TRUE(peer->waitForFinished(5));
+    }
+    committer.stop();
+    int onLane[2] = {0, 0};
+    for (auto& peer : peers) {
+        std::vector<std::string> replies = peer->getReceived();
+        std::set<int> lanes;
+        for (int m = 0; m < 5; ++m) {
+            rapidjson::Document reply = parse(replies[m]);
+            EXPECT_EQ(reply["msg_id"].GetInt(), 10 + m);
+            std::string id = reply["user"]["user_id"].GetString();
+            for (int lane = 0; lane < 2; ++lane) {
+                if (stores[lane]->findUser(id)) {
+                    lanes.insert(lane);
+                }
+            }
+        }
+        ASSERT_EQ(lanes.size(), 1u) << "one connection's requests went to two lanes";
+        ++onLane[*lanes.begin()];
+    }
+    EXPECT_GT(onLane[0], 0);
+    EXPECT_GT(onLane[1], 0);
 }
 
 // A connection that sends while the server stops must not be kept alive by

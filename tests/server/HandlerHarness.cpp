@@ -2,13 +2,20 @@
 
 #include "TestWords.h"
 
+#include "server/SqliteStore.h"
+#include "server/StoreFactory.h"
+
+#include <gtest/gtest.h>
+
 #include <sqlite3.h>
 
 const std::string HandlerHarness::kLetters = kTestBoard;
 
-HandlerHarness::HandlerHarness(MessageHandler::Presence isOnline)
+HandlerHarness::HandlerHarness(MessageHandler::Presence isOnline, const std::string& location)
     : words(WordList::fromWords(kTestWords)) {
-    store = std::move(*SqliteStore::open(":memory:"));
+    auto opened = openStore(location);
+    EXPECT_TRUE(opened) << opened.getError();
+    store = std::move(*opened);
     handler = std::make_unique<MessageHandler>(*store, words, QuotaSettings{}, readSystemClock,
                                                std::move(isOnline));
 }
@@ -34,13 +41,18 @@ std::string HandlerHarness::newUser(const std::string& key, const std::string& n
 
 std::string HandlerHarness::dump() {
     std::string out;
+    auto* sqlite = dynamic_cast<SqliteStore*>(store.get());
+    if (!sqlite) {
+        ADD_FAILURE() << "only a SQLite store can be dumped";
+        return out;
+    }
     for (const char* table : {"users", "matches", "turns", "pushes"}) {
         std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY rowid";
         if (std::string(table) == "turns") {
             sql = "SELECT * FROM turns ORDER BY match_id, seq";
         }
         sqlite3_exec(
-            store->getHandle(), sql.c_str(),
+            sqlite->getHandle(), sql.c_str(),
             [](void* target, int columns, char** values, char**) {
                 std::string& text = *static_cast<std::string*>(target);
                 for (int i = 0; i < columns; ++i) {

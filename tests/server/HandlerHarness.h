@@ -1,11 +1,12 @@
 #pragma once
 
-// The protocol handler over a private in-memory database, with each request
-// bracketed as the committer brackets it.
+// The protocol handler over a store the factory opens (a private in-memory
+// SQLite database unless told otherwise), with each request bracketed as the
+// committer brackets it.
 
 #include "server/KeyHash.h"
 #include "server/MessageHandler.h"
-#include "server/SqliteStore.h"
+#include "server/Store.h"
 
 #include "ClientRequests.h"
 
@@ -16,7 +17,8 @@ class HandlerHarness {
 public:
     static const std::string kLetters;
 
-    explicit HandlerHarness(MessageHandler::Presence isOnline = {});
+    explicit HandlerHarness(MessageHandler::Presence isOnline = {},
+                            const std::string& location = ":memory:");
 
     HandlerResult send(const std::string& key, const std::string& text);
     // The first reply of the request.
@@ -24,14 +26,15 @@ public:
     // A new user on `key`; returns the id.
     std::string newUser(const std::string& key, const std::string& nickname);
 
-    // Every row of every table, to show that a request changed nothing.
+    // Every row of every table, to show that a request changed nothing
+    // (SQLite stores only).
     std::string dump();
 
-    SqliteStore& getStore() { return *store; }
+    Store& getStore() { return *store; }
     int nextId() { return ++lastId; }
 
 private:
-    std::unique_ptr<SqliteStore> store;
+    std::unique_ptr<Store> store;
     WordList words;
     std::unique_ptr<MessageHandler> handler;
     int lastId = 1;

@@ -304,7 +304,7 @@ TEST(MessageHandlerPairingTest, PrefersAWaitingMatchWhoseCreatorIsOnline) {
     std::string gone = harness.newUser(kKeyA, "Gone");
     std::string here = harness.newUser(kKeyB, "Here");
     std::string cy = harness.newUser(kKeyC, "Cy");
-    SqliteStore& store = harness.getStore();
+    Store& store = harness.getStore();
     store.beginBatch();
     for (const char* id : {"gone-1", "gone-2", "here-1"}) {
         StoredMatch match;

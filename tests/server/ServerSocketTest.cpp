@@ -11,6 +11,13 @@ using client::parse;
 using client::statesOf;
 using rapidjson::Document;
 
+// A load balancer asks a plain path; anything else plain is still refused.
+TEST_F(ServerSocketTest, HealthCheckIsAnsweredOverPlainHttp) {
+    EXPECT_EQ(TestSocket::probeGet(server->getPort(), "/health"), 200);
+    EXPECT_EQ(TestSocket::probeGet(server->getPort(), "/"), 426);
+    EXPECT_EQ(TestSocket::probeGet(server->getPort(), "/health/x"), 426);
+}
+
 TEST_F(ServerSocketTest, HandshakeNeedsADeviceKey) {
     struct Case {
         const char* authorization;

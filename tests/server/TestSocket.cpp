@@ -58,7 +58,10 @@ TestSocket::~TestSocket() {
     }
 }
 
-int TestSocket::probeHandshake(uint16_t port, const std::string& authorization) {
+namespace {
+
+// The status of the answer to one plain HTTP request; 0 when none comes.
+int askOnce(uint16_t port, const http::request<http::empty_body>& request) {
     net::io_context ioc;
     tcp::socket socket(ioc);
     beast::error_code ec;
@@ -66,6 +69,16 @@ int TestSocket::probeHandshake(uint16_t port, const std::string& authorization) 
     if (ec) {
         return 0;
     }
+    http::write(socket, request, ec);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response, ec);
+    return ec && ec != http::error::end_of_stream ? 0 : response.result_int();
+}
+
+} // namespace
+
+int TestSocket::probeHandshake(uint16_t port, const std::string& authorization) {
     http::request<http::empty_body> request(http::verb::get, "/", 11);
     request.set(http::field::host, "127.0.0.1");
     request.set(http::field::upgrade, "websocket");
@@ -75,11 +88,13 @@ int TestSocket::probeHandshake(uint16_t port, const std::string& authorization) 
     if (!authorization.empty()) {
         request.set(http::field::authorization, authorization);
     }
-    http::write(socket, request, ec);
-    beast::flat_buffer buffer;
-    http::response<http::string_body> response;
-    http::read(socket, buffer, response, ec);
-    return ec && ec != http::error::end_of_stream ? 0 : response.result_int();
+    return askOnce(port, request);
+}
+
+int TestSocket::probeGet(uint16_t port, const std::string& target) {
+    http::request<http::empty_body> request(http::verb::get, target, 11);
+    request.set(http::field::host, "127.0.0.1");
+    return askOnce(port, request);
 }
 
 std::unique_ptr<TestSocket> TestSocket::connect(uint16_t port, const std::string& key,
@@ -147,6 +162,10 @@ std::optional<std::string> TestSocket::receive(std::chrono::milliseconds timeout
 
 rapidjson::Document TestSocket::request(const std::string& text, int64_t msgId) {
     send(text);
+    return awaitReply(msgId);
+}
+
+rapidjson::Document TestSocket::awaitReply(int64_t msgId) {
     while (std::optional<std::string> message = receive()) {
         rapidjson::Document document = client::parse(*message);
         if (document.IsObject() && document.HasMember("msg_id") && document["msg_id"].IsInt64() &&

@@ -24,6 +24,8 @@ public:
     // The HTTP status the server answers an upgrade request with (101 when it
     // accepts); 0 when it does not answer.
     static int probeHandshake(uint16_t port, const std::string& authorization);
+    // The status of a plain HTTP GET of `target`; 0 when there is no answer.
+    static int probeGet(uint16_t port, const std::string& target);
 
     void send(const std::string& text);
     void sendBinary(const std::string& bytes);
@@ -35,6 +37,8 @@ public:
     // Sends `text` and returns the reply with its "msg_id"; pushes that come
     // first are kept in getPushes().
     rapidjson::Document request(const std::string& text, int64_t msgId);
+    // The reply with "msg_id" to a request sent before; pushes are kept.
+    rapidjson::Document awaitReply(int64_t msgId);
 
     // Pushes received and not yet taken.
     std::vector<rapidjson::Document> takePushes();

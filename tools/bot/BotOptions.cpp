@@ -37,6 +37,8 @@ std::string BotOptions::getUsage() {
            std::string(CommonWords::kDefaultPath) +
            "; without it, short words)\n"
            "load:\n"
+           "  --also HOST:PORT       another server on the same database; players are\n"
+           "                         dealt out over all servers in turn (repeatable)\n"
            "  --duration S           seconds measured (default 10)\n"
            "  --warmup S             seconds before measuring (default 2)\n"
            "  --threads N            client threads (default 2)\n"
@@ -89,6 +91,13 @@ Expected<BotOptions> BotOptions::parse(int argc, const char* const* argv) {
             }
             options.practice.host = options.load.host = host;
             options.practice.port = options.load.port = port;
+        } else if (arg == "--also") {
+            std::string host;
+            uint16_t port = 0;
+            if (!parseHostPort(value, host, port)) {
+                return Result::failure("--also wants HOST:PORT");
+            }
+            options.load.moreServers.emplace_back(host, port);
         } else if (arg == "--words") {
             options.wordsDirectory = value;
         } else if (arg == "--identity") {

@@ -62,8 +62,12 @@ public:
                 }
             }
         };
-        connection = BotConnection::open(loop, settings.host, settings.port,
-                                         makeRandomId() + makeRandomId(), std::move(handlers));
+        size_t server = static_cast<size_t>(index) % (settings.moreServers.size() + 1);
+        const std::string& host =
+            server == 0 ? settings.host : settings.moreServers[server - 1].first;
+        uint16_t port = server == 0 ? settings.port : settings.moreServers[server - 1].second;
+        connection = BotConnection::open(loop, host, port, makeRandomId() + makeRandomId(),
+                                         std::move(handlers));
     }
 
     void close() {

@@ -13,10 +13,15 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct LoadSettings {
     std::string host = "127.0.0.1";
     uint16_t port = 7341;
+    // Further servers on the same database: players are dealt out over all
+    // of them in turn, so pairs meet across servers.
+    std::vector<std::pair<std::string, uint16_t>> moreServers;
     int players = 100;
     int threads = 2;
     std::chrono::milliseconds warmup{2000};

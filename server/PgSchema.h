@@ -1,0 +1,12 @@
+#pragma once
+
+// The PostgreSQL layout, as numbered steps that match the SQLite ones: a
+// database records how many it has taken, and opening it takes the rest.
+// Several servers may start at once on one database: one takes the steps,
+// the others wait for it and find nothing left to do.
+
+#include "Expected.h"
+
+#include <libpq-fe.h>
+
+Expected<int> upgradePgSchema(PGconn* connection);

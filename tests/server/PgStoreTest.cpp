@@ -1,0 +1,151 @@
+#include "server/PgStore.h"
+#include "server/Schema.h"
+
+#include "StoreContract.h"
+#include "TestPostgres.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PostgresBackend {
+public:
+    std::optional<std::string> getSkipReason() const {
+        const TestPostgres& server = TestPostgres::get();
+        if (server.getAvailability() == TestPostgres::Availability::kNotInstalled) {
+            return server.getProblem();
+        }
+        return std::nullopt;
+    }
+    Expected<std::string> makeLocation() { return TestPostgres::get().makeLocation(); }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, StoreContractTest, PostgresBackend);
+
+// Two stores on one database stand for two servers.
+class PgStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::optional<std::string> reason = PostgresBackend().getSkipReason()) {
+            GTEST_SKIP() << *reason;
+        }
+        Expected<std::string> made = TestPostgres::get().makeLocation();
+        ASSERT_TRUE(made) << made.getError();
+        location = *made;
+        for (std::unique_ptr<PgStore>* store : {&first, &second}) {
+            auto opened = PgStore::open(location);
+            ASSERT_TRUE(opened) << opened.getError();
+            *store = std::move(*opened);
+        }
+        for (const char* id : {"u1", "u2", "u3"}) {
+            first->insertUser({id, std::string("nick-") + id, "hash"});
+        }
+    }
+
+    std::string location;
+    std::unique_ptr<PgStore> first;
+    std::unique_ptr<PgStore> second;
+};
+
+TEST_F(PgStoreTest, CommitsWaitUntilDurableAndTheLayoutIsCurrent) {
+    EXPECT_EQ(*TestPostgres::get().query(location, "SHOW synchronous_commit"), "on");
+    EXPECT_EQ(first->getSchemaVersion(), getCurrentSchemaVersion());
+    // The second server found the layout made and took no step again.
+    EXPECT_EQ(second->getSchemaVersion(), getCurrentSchemaVersion());
+    EXPECT_EQ(*TestPostgres::get().query(location, "SELECT count(*) FROM schema_version"),
+              std::to_string(getCurrentSchemaVersion()));
+}
+
+TEST_F(PgStoreTest, RefusesALayoutFromANewerServer) {
+    ASSERT_TRUE(TestPostgres::get().query(location, "INSERT INTO schema_version VALUES (99)"));
+    auto opened = PgStore::open(location);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.getError().find("newer"), std::string::npos) << opened.getError();
+}
+
+// What one server remembers must not outlive its batch: the other may
+// change the match next.
+TEST_F(PgStoreTest, NoServerServesAMatchAnotherChanged) {
+    StoredMatch match = makeMatch("m", {"u1", "u2"});
+    first->insertMatch(match);
+    ASSERT_TRUE(first->beginBatch());
+    ASSERT_TRUE(first->findMatch("m"));
+    ASSERT_TRUE(first->commitBatch());
+
+    std::optional<StoredMatch> there = second->findMatch("m");
+    ASSERT_TRUE(there);
+    there->states[0] = 1;
+    there->turns.push_back({"u1", "CAT", {0, 1, 2}, there->states});
+    second->appendTurn(*there);
+
+    ASSERT_TRUE(first->beginBatch());
+    std::optional<StoredMatch> again = first->findMatch("m");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->turns.size(), 1u);
+    EXPECT_EQ(again->states[0], 1);
+    // Change order runs across servers, not per server.
+    EXPECT_GT(again->changed, match.changed);
+    ASSERT_TRUE(first->commitBatch());
+}
+
+// A waiting match one server is joining is passed over by the other, so it
+// cannot be joined twice.
+TEST_F(PgStoreTest, AWaitingMatchBeingJoinedIsPassedOver) {
+    StoredMatch older = makeMatch("older", {"u1"}, true);
+    StoredMatch newer = makeMatch("newer", {"u1"}, true);
+    first->insertMatch(older);
+    first->insertMatch(newer);
+
+    ASSERT_TRUE(first->beginBatch());
+    EXPECT_EQ(first->findWaitingMatches("u2", 0, 1), std::vector<std::string>{"older"});
+    ASSERT_TRUE(second->beginBatch());
+    EXPECT_EQ(second->findWaitingMatches("u3", 0, 1), std::vector<std::string>{"newer"});
+    std::optional<StoredMatch> joined = first->findMatch("older");
+    joined->players.push_back("u2");
+    first->updateMatch(*joined);
+    ASSERT_TRUE(first->commitBatch());
+    ASSERT_TRUE(second->commitBatch());
+
+    // Once joined it is no longer waiting for anyone.
+    EXPECT_EQ(second->findWaitingMatches("u3", 0, 1), std::vector<std::string>{"newer"});
+}
+
+// A batch whose statement failed can't commit; the store says so rather
+// than report the database's silent rollback as a commit.
+TEST_F(PgStoreTest, AFailedBatchIsNotReportedCommitted) {
+    ASSERT_TRUE(first->beginBatch());
+    first->insertUser({"kept", "k", "h"});
+    first->insertUser({"u1", "again", "h"}); // outside any request: the batch fails
+    EXPECT_FALSE(first->commitBatch());
+    EXPECT_FALSE(second->findUser("kept"));
+    // The next batch starts clean.
+    ASSERT_TRUE(first->beginBatch());
+    first->beginRequest();
+    first->insertUser({"later", "l", "h"});
+    first->endRequest(true);
+    EXPECT_TRUE(first->commitBatch());
+    EXPECT_TRUE(second->findUser("later"));
+}
+
+// The database restarted or a proxy cut the link: the batch that finds out
+// fails, and the next one runs on a new connection.
+TEST_F(PgStoreTest, AStoreComesBackAfterItsConnectionWasCut) {
+    ASSERT_TRUE(TestPostgres::get().query(
+        location, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> "
+                  "pg_backend_pid() AND backend_type = 'client backend'"));
+    Outcome firstTry = first->beginBatch();
+    if (firstTry) {
+        first->beginRequest();
+        first->findUser("u1");
+        EXPECT_TRUE(first->getRequestFailed());
+        first->endRequest(false);
+        first->rollbackBatch();
+    }
+    ASSERT_TRUE(first->beginBatch());
+    first->beginRequest();
+    EXPECT_EQ(first->findUser("u2")->nickname, "nick-u2");
+    first->endRequest(true);
+    EXPECT_TRUE(first->commitBatch());
+}
+
+} // namespace

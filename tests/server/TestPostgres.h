@@ -1,0 +1,41 @@
+#pragma once
+
+// A throw-away PostgreSQL server for the tests of one test program: made
+// with initdb in a temporary folder, listening on a free loopback port,
+// started on first use and stopped, with its folder, when the program ends.
+// As root it runs as "nobody", since PostgreSQL refuses to run as root.
+
+#include "server/Expected.h"
+
+#include <string>
+
+class TestPostgres {
+public:
+    enum class Availability { kReady, kNotInstalled, kBroken };
+
+    static TestPostgres& get();
+    ~TestPostgres();
+
+    Availability getAvailability() const { return availability; }
+    // Why it is not ready.
+    const std::string& getProblem() const { return problem; }
+
+    // The connection URI of a new, empty schema in the database; each call
+    // gives another, so tests never see each other's rows.
+    Expected<std::string> makeLocation();
+    // Runs SQL as the database's owner; the text of the first value of the
+    // first row, empty when there is none.
+    Expected<std::string> query(const std::string& location, const std::string& sql);
+
+private:
+    TestPostgres();
+    void start();
+
+    Availability availability = Availability::kBroken;
+    std::string problem;
+    std::string binDirectory;
+    std::string folder;
+    std::string baseUri;
+    int schemas = 0;
+    bool running = false;
+};
