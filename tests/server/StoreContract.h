@@ -194,8 +194,46 @@ TYPED_TEST_P(StoreContractTest, FailedStepMarksTheRequest) {
     EXPECT_EQ(this->store->findUser("u1")->nickname, "nick-u1");
 }
 
-REGISTER_TYPED_TEST_SUITE_P(StoreContractTest, MatchWithTurnsRoundTrips,
-                            ListsVisibleMatchesOldestChangeFirst,
+// The counts the quotas read, and pushes a page at a time.
+TYPED_TEST_P(StoreContractTest, CountsOpenMatchesInvitationsAndPagesPushes) {
+    Store& store = *this->store;
+    StoredMatch invited = makeMatch("invited", {"u1", "u2"});
+    StoredMatch played = makeMatch("played", {"u1", "u2"});
+    StoredMatch finished = makeMatch("finished", {"u2", "u3"});
+    StoredMatch left = makeMatch("left", {"u3", "u2"});
+    StoredMatch waiting = makeMatch("waiting", {"u2"}, true);
+    waiting.created = 5000;
+    left.leftBy = "u3";
+    finished.states.fill(1);
+    for (StoredMatch* m : {&invited, &played, &finished, &left, &waiting}) {
+        store.insertMatch(*m);
+    }
+    for (int turn = 0; turn < 2; ++turn) {
+        played.turns.push_back({played.players[turn], "", {}, played.states});
+        store.appendTurn(played);
+    }
+    EXPECT_EQ(store.countOpenMatches("u2"), 3u); // invited, played, waiting
+    EXPECT_EQ(store.countOpenMatches("u3"), 0u);
+    EXPECT_EQ(store.countWaitingInvitations("u1", "u2"), 1u); // "played" has two turns
+    EXPECT_EQ(store.countWaitingInvitations("u2", "u1"), 0u);
+    EXPECT_EQ(store.findOwnWaitingMatch("u2", 5000), "waiting");
+    EXPECT_FALSE(store.findOwnWaitingMatch("u2", 5001));
+    EXPECT_FALSE(store.findOwnWaitingMatch("u1", 0));
+
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 5; ++i) {
+        ids.push_back(store.addPush("u1", "invited", "update_match"));
+    }
+    std::vector<StoredPush> page = store.pendingPushes("u1", ids[1], 2);
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[0].id, ids[2]);
+    EXPECT_EQ(page[1].id, ids[3]);
+    EXPECT_EQ(store.pendingPushes("u1", ids[4], 10).size(), 0u);
+    EXPECT_FALSE(store.getRequestFailed());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(StoreContractTest, CountsOpenMatchesInvitationsAndPagesPushes,
+                            MatchWithTurnsRoundTrips, ListsVisibleMatchesOldestChangeFirst,
                             WaitingMatchesAreTheOpenOnesOfSomeoneElseOldestFirst,
                             PushesWaitPerUserUntilRemovedByThatUser, RequestUndoneInsideAKeptBatch,
                             UndoneWritesAreNotRemembered, FailedStepMarksTheRequest);
