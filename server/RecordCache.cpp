@@ -1,39 +1,15 @@
 #include "RecordCache.h"
 
-const StoredUser* RecordCache::findUser(const std::string& id) const {
-    auto it = users.find(id);
-    return it == users.end() ? nullptr : &it->second;
+StoredUser* RecordCache::findUser(const std::string& id) {
+    return users.find(id);
 }
 
-const StoredMatch* RecordCache::findMatch(const std::string& id) const {
-    auto it = matches.find(id);
-    return it == matches.end() ? nullptr : &it->second;
+StoredMatch* RecordCache::findMatch(const std::string& id) {
+    return matches.find(id);
 }
-
-namespace {
-
-// Puts `record` in `map` and hands back what it replaced, so the journal
-// keeps the old record without copying it.
-template <class Record>
-std::optional<Record> replace(std::unordered_map<std::string, Record>& map, size_t limit,
-                              const Record& record) {
-    if (map.size() >= limit && !map.count(record.id)) {
-        map.clear();
-    }
-    Record copy = record;
-    auto [slot, added] = map.try_emplace(record.id);
-    std::optional<Record> previous;
-    if (!added) {
-        previous = std::move(slot->second);
-    }
-    slot->second = std::move(copy);
-    return previous;
-}
-
-} // namespace
 
 void RecordCache::putUser(const StoredUser& user) {
-    std::optional<StoredUser> previous = replace(users, kMaxUsers, user);
+    std::optional<StoredUser> previous = users.put(user);
     if (inRequest) { // outside a request every write commits at once
         Undo entry;
         entry.id = user.id;
@@ -43,7 +19,7 @@ void RecordCache::putUser(const StoredUser& user) {
 }
 
 void RecordCache::putMatch(const StoredMatch& match) {
-    std::optional<StoredMatch> previous = replace(matches, kMaxMatches, match);
+    std::optional<StoredMatch> previous = matches.put(match);
     if (inRequest) {
         Undo entry;
         entry.isMatch = true;
@@ -54,15 +30,17 @@ void RecordCache::putMatch(const StoredMatch& match) {
 }
 
 void RecordCache::undo(std::vector<Undo>& entries) {
+    // A record forgotten since it was journaled is put back all the same:
+    // what it holds is what the database holds after the rollback.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->isMatch) {
             if (it->match) {
-                matches[it->id] = std::move(*it->match);
+                matches.put(std::move(*it->match));
             } else {
                 matches.erase(it->id);
             }
         } else if (it->user) {
-            users[it->id] = std::move(*it->user);
+            users.put(std::move(*it->user));
         } else {
             users.erase(it->id);
         }

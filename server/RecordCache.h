@@ -6,14 +6,14 @@
 // Every change made inside a request is journaled and undone with the
 // request or its batch, so the cache never holds what a rolled-back
 // transaction wrote. Forgetting entries is always safe: the database still
-// has them.
+// has them, so a full cache forgets the records least recently used.
 
+#include "LruMap.h"
 #include "StoredMatch.h"
 #include "StoredUser.h"
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class RecordCache {
@@ -21,8 +21,9 @@ public:
     static constexpr size_t kMaxUsers = 50000;
     static constexpr size_t kMaxMatches = 4096;
 
-    const StoredUser* findUser(const std::string& id) const;
-    const StoredMatch* findMatch(const std::string& id) const;
+    // Finding a record counts as using it.
+    StoredUser* findUser(const std::string& id);
+    StoredMatch* findMatch(const std::string& id);
     void putUser(const StoredUser& user);
     void putMatch(const StoredMatch& match);
 
@@ -43,8 +44,8 @@ private:
 
     void undo(std::vector<Undo>& entries);
 
-    std::unordered_map<std::string, StoredUser> users;
-    std::unordered_map<std::string, StoredMatch> matches;
+    LruMap<StoredUser> users{kMaxUsers};
+    LruMap<StoredMatch> matches{kMaxMatches};
     std::vector<Undo> requestJournal;
     std::vector<Undo> batchJournal;
     bool inRequest = false;
