@@ -65,6 +65,11 @@ CREATE INDEX pushes_by_user ON pushes(user_id, id);
 CREATE INDEX matches_waiting ON matches(seq)
     WHERE player1 IS NULL AND automatic = 1 AND left_by IS NULL;
 )sql"},
+    // The same layout step as the SQLite store's; match lists are read in
+    // this order too.
+    {4, R"sql(
+CREATE INDEX matches_by_change ON matches(changed);
+)sql"},
 };
 
 static_assert(std::size(kSteps) > 0);

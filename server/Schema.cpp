@@ -55,6 +55,11 @@ CREATE INDEX pushes_by_user ON pushes(user_id, id);
 CREATE INDEX matches_waiting ON matches(player1)
     WHERE player1 IS NULL AND automatic = 1 AND left_by IS NULL;
 )sql"},
+    // Start-up reads the last change order; without an index that reads
+    // every match.
+    {4, R"sql(
+CREATE INDEX matches_by_change ON matches(changed);
+)sql"},
 };
 
 Outcome execute(sqlite3* db, const char* sql) {

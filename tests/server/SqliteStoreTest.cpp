@@ -51,6 +51,22 @@ TEST_F(SqliteStoreTest, CommitsAreWriteAheadLoggedAndFlushed) {
     EXPECT_EQ(store->getSchemaVersion(), getCurrentSchemaVersion());
 }
 
+// Opening reads the last change order; on a large store that must not read
+// every match.
+TEST_F(SqliteStoreTest, LastChangeOrderIsReadFromAnIndex) {
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(store->getHandle(),
+                                 "EXPLAIN QUERY PLAN SELECT COALESCE(MAX(changed), 0) FROM matches",
+                                 -1, &statement, nullptr),
+              SQLITE_OK);
+    std::string plan;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        plan += reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+    }
+    sqlite3_finalize(statement);
+    EXPECT_NE(plan.find("INDEX"), std::string::npos) << plan;
+}
+
 TEST(SqliteStoreUpgradeTest, DatabaseOfTheFirstLayoutOpensAndUpgrades) {
     TempDir dir;
     std::string path = dir.file("old.sqlite3");
