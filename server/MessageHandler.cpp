@@ -225,7 +225,7 @@ HandlerResult MessageHandler::login(const RequestContext& context, const ParsedR
         if (!nickname) {
             return refusal(context, request.getMsgId(), request.getType(), nickname.getError());
         }
-        sender = StoredUser{makeRandomId(), *nickname, context.keyHash};
+        sender = StoredUser{makeTimeOrderedId(), *nickname, context.keyHash};
         if (sender.id.empty()) {
             return refusal(context, request.getMsgId(), request.getType(),
                            "The server could not make a new player; please try again");
@@ -459,7 +459,7 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
         created.players = {sender->id, opponents[0]};
     }
     if (created.id.empty()) {
-        created.id = makeRandomId();
+        created.id = makeTimeOrderedId();
         if (created.id.empty()) {
             return refusal(context, request.getMsgId(), request.getType(),
                            "The server could not make a new match; please try again");
