@@ -8,8 +8,15 @@
 // Last it holds many logged-in, idle connections on one CPU and reports the
 // memory each costs. Figures and ratios go to standard output.
 //
+// With --preload N the server runs are made twice, on an empty database and
+// on one that already holds N played matches, and the start-up time of the
+// server is measured on both.
+//
 //   server_bench [--players 1000,5000] [--seconds 10] [--rate 5000]
 //                [--server-cpus 0,1] [--client-cpus 2-9] [--idle 20000]
+//                [--preload N]
+
+#include "Preload.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -41,6 +48,7 @@ struct Options {
     std::string serverCpus = "0,1";
     std::string clientCpus = "2-9";
     int idle = 20000;
+    size_t preload = 0;
 };
 
 cpu_set_t parseCpus(const std::string& text) {
@@ -110,7 +118,7 @@ void stop(pid_t pid) {
 // The port a server wrote into its log once it listens; 0 if it never did.
 int waitForPort(const std::string& logPath) {
     const std::string listening = "listening on 127.0.0.1:";
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
         std::ifstream file(logPath);
         std::stringstream text;
         text << file.rdbuf();
@@ -119,7 +127,7 @@ int waitForPort(const std::string& logPath) {
         if (at != std::string::npos) {
             return std::atoi(content.c_str() + at + listening.size());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return 0;
 }
@@ -186,9 +194,44 @@ public:
         std::filesystem::remove_all(dir, ignored);
     }
 
-    pid_t startServer(const std::string& cpus, int& port, const char* name) {
-        std::string log = (dir / (std::string(name) + ".log")).string();
+    // The database of `matches` played matches, made once and copied for
+    // each run; empty for none.
+    std::string historyFor(size_t matches) {
+        if (matches == 0) {
+            return {};
+        }
+        std::filesystem::path path = dir / ("history-" + std::to_string(matches) + ".sqlite3");
+        if (!std::filesystem::exists(path)) {
+            std::string failed = preloadDatabase(path.string(), {matches, 0, {}});
+            if (!failed.empty()) {
+                std::printf("preloading %zu matches failed: %s\n", matches, failed.c_str());
+                std::exit(1);
+            }
+        }
+        return path.string();
+    }
+
+    // The database of the server `name`: a copy of `history`, or none yet.
+    std::string prepareDatabase(const char* name, const std::string& history) {
         std::string db = (dir / (std::string(name) + ".sqlite3")).string();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(db + suffix);
+        }
+        if (!history.empty()) {
+            std::filesystem::copy_file(history, db);
+        }
+        return db;
+    }
+
+    pid_t startServer(const std::string& cpus, int& port, const char* name,
+                      const std::string& history = {}) {
+        std::string db = prepareDatabase(name, history);
+        return startServerOn(cpus, port, name, db);
+    }
+
+    pid_t startServerOn(const std::string& cpus, int& port, const char* name,
+                        const std::string& db) {
+        std::string log = (dir / (std::string(name) + ".log")).string();
         // Simulated players move the moment they may, far faster than people:
         // the per-connection message limit is lifted for them.
         pid_t pid = spawn({GLYPHMOOR_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db,
@@ -238,9 +281,10 @@ public:
             // A fresh server for every run: matches left waiting by the players
             // of a run before would stall the next one's.
             long peak = 0;
-            auto serverRun = [&](const std::vector<std::string>& extra) {
+            auto serverRun = [&](const std::vector<std::string>& extra,
+                                 const std::string& history = {}) {
                 int port = 0;
-                pid_t server = startServer(options.serverCpus, port, "server");
+                pid_t server = startServer(options.serverCpus, port, "server", history);
                 if (port == 0) {
                     std::printf("the game server did not start\n");
                     std::exit(1);
@@ -261,6 +305,12 @@ public:
             };
             Fields closed = serverRun({});
             Fields steady = serverRun({"--turns-per-second", paced});
+            Fields fullClosed, fullSteady;
+            std::string history = historyFor(options.preload);
+            if (!history.empty()) {
+                fullClosed = serverRun({}, history);
+                fullSteady = serverRun({"--turns-per-second", paced}, history);
+            }
             Fields echoClosed = echoRun({"--echo"});
             Fields echoSteady = echoRun({"--echo", "--turns-per-second", paced});
 
@@ -273,6 +323,12 @@ public:
             std::string echoPacedName = "echo at " + paced + "/s";
             row("server, flat out", closed, peak);
             row(pacedName.c_str(), steady, peak);
+            std::string fullName = "server, " + std::to_string(options.preload) + " matches";
+            std::string fullPacedName = fullName + " at " + paced + "/s";
+            if (!history.empty()) {
+                row(fullName.c_str(), fullClosed, peak);
+                row(fullPacedName.c_str(), fullSteady, peak);
+            }
             row("echo, flat out", echoClosed, echoPeak);
             row(echoPacedName.c_str(), echoSteady, echoPeak);
             double echoRate = number(echoClosed, "turns_per_s");
@@ -281,8 +337,59 @@ public:
                         echoRate > 0 ? number(closed, "turns_per_s") / echoRate : 0);
             std::printf("ratio %d players: server / echo p99 at %s/s = %.2f\n", players,
                         paced.c_str(), echoP99 > 0 ? number(steady, "p99_ms") / echoP99 : 0);
+            if (!history.empty()) {
+                double emptyRate = number(closed, "turns_per_s");
+                double emptyP99 = number(steady, "p99_ms");
+                std::printf("ratio %d players: %zu matches / empty database turns per second = "
+                            "%.2f\n",
+                            players, options.preload,
+                            emptyRate > 0 ? number(fullClosed, "turns_per_s") / emptyRate : 0);
+                std::printf("ratio %d players: %zu matches / empty database p99 at %s/s = %.2f "
+                            "(aim <= 1.3)\n",
+                            players, options.preload, paced.c_str(),
+                            emptyP99 > 0 ? number(fullSteady, "p99_ms") / emptyP99 : 0);
+            }
             std::fflush(stdout);
         }
+    }
+
+    // From starting the server until it listens, on an empty database and on
+    // one of `preload` matches: the best of a few starts each. The log is
+    // polled every millisecond, so figures are good to about that.
+    void startupRun() {
+        std::vector<size_t> sizes = {0};
+        if (options.preload > 0) {
+            sizes.push_back(options.preload);
+        }
+        double emptyMs = 0;
+        for (size_t matches : sizes) {
+            std::string history = historyFor(matches);
+            double best = 0;
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                int port = 0;
+                std::string db = prepareDatabase("startup", history);
+                auto started = std::chrono::steady_clock::now();
+                pid_t server = startServerOn(options.serverCpus, port, "startup", db);
+                double ms = std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - started)
+                                .count();
+                stop(server);
+                if (port == 0) {
+                    std::printf("the game server did not start\n");
+                    return;
+                }
+                best = attempt == 0 ? ms : std::min(best, ms);
+            }
+            if (matches == 0) {
+                emptyMs = best;
+            }
+            std::printf("start-up on %zu matches: %.1f ms", matches, best);
+            if (matches > 0 && emptyMs > 0) {
+                std::printf(", %.2f x the empty database's", best / emptyMs);
+            }
+            std::printf("\n");
+        }
+        std::fflush(stdout);
     }
 
     // Idle connections on one CPU. One client process cannot open more
@@ -373,12 +480,14 @@ std::vector<int> parseList(const std::string& text) {
 
 const char kUsage[] = "usage: server_bench [--players 1000,5000] [--seconds 10] [--rate 5000]\n"
                       "                    [--server-cpus 0,1] [--client-cpus 2-9] [--idle 20000]\n"
+                      "                    [--preload N]\n"
                       "  --players LIST     numbers of simulated players, one pair of runs each\n"
                       "  --seconds S        seconds measured per run\n"
                       "  --rate N           turns per second of the steady runs\n"
                       "  --server-cpus SET  CPUs of the server (the idle run uses the first)\n"
                       "  --client-cpus SET  CPUs of the simulated players\n"
-                      "  --idle N           idle logged-in connections to hold (0: skip)\n";
+                      "  --idle N           idle logged-in connections to hold (0: skip)\n"
+                      "  --preload N        also run on a database of N played matches\n";
 
 int main(int argc, char** argv) {
     Options options;
@@ -405,6 +514,8 @@ int main(int argc, char** argv) {
             options.clientCpus = value;
         } else if (arg == "--idle") {
             options.idle = std::stoi(value);
+        } else if (arg == "--preload") {
+            options.preload = std::stoul(value);
         } else {
             std::fprintf(stderr, "server_bench: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
@@ -419,6 +530,7 @@ int main(int argc, char** argv) {
     std::printf("server on CPUs %s, simulated players on CPUs %s, %d s per run\n",
                 options.serverCpus.c_str(), options.clientCpus.c_str(), options.seconds);
     Bench bench(options);
+    bench.startupRun();
     bench.loadRuns();
     bench.idleRun();
     return 0;
