@@ -55,7 +55,8 @@ std::string preloadDatabase(const std::string& path, const PreloadPlan& plan) {
                                std::chrono::system_clock::now().time_since_epoch())
                                .count() -
                            static_cast<int64_t>(plan.matches) * 1000;
-    StoredUser heavy{makeTimeOrderedId(historyStart), "heavy", hashDeviceKey(plan.heavyKey)};
+    StoredUser heavy{plan.heavyId.empty() ? makeTimeOrderedId(historyStart) : plan.heavyId, "heavy",
+                     hashDeviceKey(plan.heavyKey)};
 
     size_t made = 0;
     while (made < plan.matches || players.empty()) {
@@ -78,7 +79,8 @@ std::string preloadDatabase(const std::string& path, const PreloadPlan& plan) {
             const std::string& first = heavyOne ? heavy.id : players[random() % players.size()];
             const std::string& second = players[random() % players.size()];
             StoredMatch match =
-                playedMatch(makeTimeOrderedId(historyStart + made * 1000), first, second, random);
+                playedMatch(makeTimeOrderedId(historyStart + static_cast<int64_t>(made) * 1000),
+                            first, second, random);
             std::vector<PlayedTurn> turns = std::move(match.turns);
             match.turns.clear();
             store.insertMatch(match);

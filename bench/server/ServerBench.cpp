@@ -202,7 +202,7 @@ public:
         }
         std::filesystem::path path = dir / ("history-" + std::to_string(matches) + ".sqlite3");
         if (!std::filesystem::exists(path)) {
-            std::string failed = preloadDatabase(path.string(), {matches, 0, {}});
+            std::string failed = preloadDatabase(path.string(), {matches, 0, {}, {}});
             if (!failed.empty()) {
                 std::printf("preloading %zu matches failed: %s\n", matches, failed.c_str());
                 std::exit(1);
