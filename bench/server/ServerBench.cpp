@@ -219,6 +219,13 @@ public:
         }
         if (!history.empty()) {
             std::filesystem::copy_file(history, db);
+            // On the disk before the server starts: the kernel writing the
+            // copy back during the run would slow the server's own flushes.
+            int fd = open(db.c_str(), O_RDONLY);
+            if (fd >= 0) {
+                fsync(fd);
+                close(fd);
+            }
         }
         return db;
     }
