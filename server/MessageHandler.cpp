@@ -525,11 +525,10 @@ HandlerResult MessageHandler::submitMatch(const RequestContext& context,
     if (!sender) {
         return refusal(context, request.getMsgId(), request.getType(), sender.getError());
     }
-    const rapidjson::Value* sent = request.getMember("match");
-    if (!sent) {
+    if (!request.getSubmittedMatch()) {
         return refusal(context, request.getMsgId(), request.getType(), "\"match\" is missing");
     }
-    Expected<SubmittedMatch> submitted = readSubmittedMatch(*sent);
+    const Expected<SubmittedMatch>& submitted = *request.getSubmittedMatch();
     if (!submitted) {
         return refusal(context, request.getMsgId(), request.getType(), submitted.getError());
     }

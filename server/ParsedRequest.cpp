@@ -110,5 +110,10 @@ void ParsedRequest::read(std::string_view text) {
         problem = "\"type\" must be a string";
     } else if (kind->GetStringLength() > kMaxTypeBytes || !isKnownType(type)) {
         problem = "Unknown request type";
+    } else if (type == "submit_match") {
+        // Its shape needs no store, so the connection's thread reads it.
+        if (const rapidjson::Value* match = findMember(document, "match")) {
+            submitted = readSubmittedMatch(*match);
+        }
     }
 }

@@ -5,10 +5,14 @@
 // it happens on the connection's own thread, before the request queues for
 // the store's.
 
+#include "Expected.h"
+#include "SubmittedMatch.h"
+
 #include <rapidjson/document.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +31,10 @@ public:
     // Why the request cannot be handled at all; empty when it can.
     const std::string& getProblem() const { return problem; }
 
+    // A turn's "match" read into its parts, or why it cannot be; none when
+    // the request is no turn or has no "match".
+    const std::optional<Expected<SubmittedMatch>>& getSubmittedMatch() const { return submitted; }
+
     const rapidjson::Value& getRoot() const { return document; }
     // The member of the request object, or null.
     const rapidjson::Value* getMember(const char* name) const;
@@ -42,4 +50,5 @@ private:
     int64_t msgId = 0;
     std::string type = "error";
     std::string problem;
+    std::optional<Expected<SubmittedMatch>> submitted;
 };
