@@ -14,7 +14,7 @@
 //
 //   server_bench [--players 1000,5000] [--seconds 10] [--rate 5000]
 //                [--server-cpus 0,1] [--client-cpus 2-9] [--idle 20000]
-//                [--preload N]
+//                [--preload N] [--repeat R]
 
 #include "Preload.h"
 
@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -49,6 +50,7 @@ struct Options {
     std::string clientCpus = "2-9";
     int idle = 20000;
     size_t preload = 0;
+    int repeat = 1;
 };
 
 cpu_set_t parseCpus(const std::string& text) {
@@ -182,6 +184,16 @@ double number(const Fields& fields, const char* name) {
     return it == fields.end() ? 0 : std::atof(it->second.c_str());
 }
 
+// The run whose `key` is the median of all; none when there were no runs.
+Fields median(std::vector<Fields> runs, const char* key) {
+    if (runs.empty()) {
+        return {};
+    }
+    std::sort(runs.begin(), runs.end(),
+              [key](const Fields& a, const Fields& b) { return number(a, key) < number(b, key); });
+    return runs[runs.size() / 2];
+}
+
 class Bench {
 public:
     explicit Bench(Options options) : options(std::move(options)) {
@@ -312,16 +324,27 @@ public:
                 stop(echo);
                 return result;
             };
-            Fields closed = serverRun({});
-            Fields steady = serverRun({"--turns-per-second", paced});
-            Fields fullClosed, fullSteady;
+            // Each kind of run is repeated and its median kept; the kinds
+            // take turns, so a slow spell of the machine spreads over all.
             std::string history = historyFor(options.preload);
-            if (!history.empty()) {
-                fullClosed = serverRun({}, history);
-                fullSteady = serverRun({"--turns-per-second", paced}, history);
+            std::vector<Fields> closedRuns, steadyRuns, fullClosedRuns, fullSteadyRuns;
+            std::vector<Fields> echoClosedRuns, echoSteadyRuns;
+            for (int round = 0; round < options.repeat; ++round) {
+                closedRuns.push_back(serverRun({}));
+                steadyRuns.push_back(serverRun({"--turns-per-second", paced}));
+                if (!history.empty()) {
+                    fullClosedRuns.push_back(serverRun({}, history));
+                    fullSteadyRuns.push_back(serverRun({"--turns-per-second", paced}, history));
+                }
+                echoClosedRuns.push_back(echoRun({"--echo"}));
+                echoSteadyRuns.push_back(echoRun({"--echo", "--turns-per-second", paced}));
             }
-            Fields echoClosed = echoRun({"--echo"});
-            Fields echoSteady = echoRun({"--echo", "--turns-per-second", paced});
+            Fields closed = median(closedRuns, "turns_per_s");
+            Fields steady = median(steadyRuns, "p99_ms");
+            Fields fullClosed = median(fullClosedRuns, "turns_per_s");
+            Fields fullSteady = median(fullSteadyRuns, "p99_ms");
+            Fields echoClosed = median(echoClosedRuns, "turns_per_s");
+            Fields echoSteady = median(echoSteadyRuns, "p99_ms");
 
             auto row = [&](const char* run, const Fields& f, long kilobytes) {
                 std::printf("%-7d %-24s %10.0f %9.2f %9.2f %8.0f %9.1f\n", players, run,
@@ -489,14 +512,15 @@ std::vector<int> parseList(const std::string& text) {
 
 const char kUsage[] = "usage: server_bench [--players 1000,5000] [--seconds 10] [--rate 5000]\n"
                       "                    [--server-cpus 0,1] [--client-cpus 2-9] [--idle 20000]\n"
-                      "                    [--preload N]\n"
+                      "                    [--preload N] [--repeat R]\n"
                       "  --players LIST     numbers of simulated players, one pair of runs each\n"
                       "  --seconds S        seconds measured per run\n"
                       "  --rate N           turns per second of the steady runs\n"
                       "  --server-cpus SET  CPUs of the server (the idle run uses the first)\n"
                       "  --client-cpus SET  CPUs of the simulated players\n"
                       "  --idle N           idle logged-in connections to hold (0: skip)\n"
-                      "  --preload N        also run on a database of N played matches\n";
+                      "  --preload N        also run on a database of N played matches\n"
+                      "  --repeat R         make every load run R times and keep the median\n";
 
 int main(int argc, char** argv) {
     Options options;
@@ -523,6 +547,8 @@ int main(int argc, char** argv) {
             options.clientCpus = value;
         } else if (arg == "--idle") {
             options.idle = std::stoi(value);
+        } else if (arg == "--repeat") {
+            options.repeat = std::max(1, std::stoi(value));
         } else if (arg == "--preload") {
             options.preload = std::stoul(value);
         } else {
