@@ -3,6 +3,7 @@
 #include "engine/AutoreleasePool.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/TextField.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -71,7 +73,12 @@ protected:
                 return path != "bad.png";
             },
             [this] { ++quits; });
-        Director::getInstance()->setHostEventPump([this] { driver->step(); });
+        Director::getInstance()->setHostEventPump([this] {
+            if (beforeStep) {
+                beforeStep();
+            }
+            driver->step();
+        });
         int frames = static_cast<int>(seconds * 60 + 0.5);
         for (int i = 0; i < frames; ++i) {
             Director::getInstance()->stepFrame(1.0 / 60);
@@ -92,6 +99,8 @@ protected:
     std::unique_ptr<ScriptDriver> driver;
     std::vector<std::string> shots;
     int quits = 0;
+    // The game's side of each frame, before the script's step.
+    std::function<void()> beforeStep;
 };
 
 TEST_F(ScriptDriverTest, TapIsADownAndAnUpFiftyMillisecondsLater) {
@@ -143,6 +152,33 @@ TEST_F(ScriptDriverTest, EachInputGetsAFrameOfItsOwn) {
     const auto& heard = recorder->heard;
     EXPECT_LT(heard[0].time, heard[1].time);
     EXPECT_LT(heard[1].time, heard[2].time);
+}
+
+TEST_F(ScriptDriverTest, AwaitHoldsTheNextInputUntilTheTextIsOnTheScreen) {
+    Label* ready = Label::create("Ready", "", 30);
+    ready->setVisible(false);
+    scene->addChild(ready);
+    scene->addChild(Label::create("Ready now", "", 30));
+    beforeStep = [&] { ready->setVisible(clock.now() >= 1.0); };
+    play("await 5 Ready\ntap 1 1\n", 2);
+    ASSERT_EQ(kinds(), "be");
+    EXPECT_GE(recorder->heard[0].time, 1.0);
+    EXPECT_LT(recorder->heard[0].time, 1.0 + 2.0 / 60);
+    EXPECT_EQ(driver->getFailureCount(), 0);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(driver->isFinished());
+}
+
+TEST_F(ScriptDriverTest, AwaitInVainStopsTheScriptAndFailsTheRun) {
+    Label* ready = Label::create("Ready", "", 30);
+    ready->setVisible(false);
+    scene->addChild(ready);
+    play("await 0.5 Ready\ntap 1 1\nshot after.png\n", 1);
+    EXPECT_EQ(kinds(), "");
+    EXPECT_TRUE(shots.empty());
+    EXPECT_EQ(driver->getFailureCount(), 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(driver->isFinished());
 }
 
 TEST_F(ScriptDriverTest, TypesIntoTheAttachedFieldAndPressesReturn) {

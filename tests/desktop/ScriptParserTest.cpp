@@ -28,6 +28,9 @@ struct GoodLine {
 const GoodLine kGoodLines[] = {
     {"wait 1.5", command(Kind::Wait, {}, {}, 1.5)},
     {"  wait 0   # settle", command(Kind::Wait, {}, {}, 0)},
+    {"await 10 Play Now", command(Kind::Await, {}, {}, 10, "Play Now")},
+    {"await 2.5 New  Game # on the list\r",
+     command(Kind::Await, {}, {}, 2.5, "New  Game # on the list")},
     {"tap 360 640", command(Kind::Tap, {360, 640}, {360, 640})},
     {"tap\t0 1280\r", command(Kind::Tap, {0, 1280}, {0, 1280})},
     {"press 100.5 200 2", command(Kind::Press, {100.5f, 200}, {100.5f, 200}, 2)},
@@ -54,6 +57,8 @@ const BadLine kBadLines[] = {
     {"wait -1", "script:1: wait: \"-1\" is not a number of seconds"},
     {"wait soon", "script:1: wait: \"soon\" is not a number of seconds"},
     {"wait nan", "script:1: wait: \"nan\" is not a number of seconds"},
+    {"await 5", "script:1: await takes SECONDS TEXT"},
+    {"await Play Now", "script:1: await: \"Play\" is not a number of seconds"},
     {"tap 1", "script:1: tap takes X Y"},
     {"tap 1 2 3", "script:1: tap takes X Y"},
     {"tap x 2", "script:1: tap: \"x 2\" is not a point"},

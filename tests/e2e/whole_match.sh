@@ -8,42 +8,62 @@
 set -uo pipefail
 client=$1 server=$2 bot=$3 work=$4
 rm -rf "$work" && mkdir -p "$work/shots"
-port=$((20000 + RANDOM % 20000))
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done; }
 trap cleanup EXIT
 trap "exit 1" INT TERM
 fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; tail -20 "$f"; done; exit 1; }
 
+# Waits for a line matching PATTERN in FILE while process PID runs, for at
+# most SECONDS.
+await_line() {
+    local pattern=$1 file=$2 pid=$3 seconds=$4
+    local end=$((SECONDS + seconds))
+    until grep -q "$pattern" "$file" 2>/dev/null; do
+        kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ] || return 1
+        sleep 0.1
+    done
+}
+
+# The first start takes a port the system hands out; the restart takes the
+# same one again, which the clients still have.
+port=0
 start_server() {
+    local listening
+    listening=$(grep -c "listening on" "$work/server.log" 2>/dev/null)
     "$server" --listen "127.0.0.1:$port" --db "$work/server.sqlite3" >>"$work/server.log" 2>&1 &
     server_pid=$!
     pids+=($server_pid)
-    for _ in $(seq 100); do
-        grep -q "listening on 127.0.0.1:$port" "$work/server.log" 2>/dev/null && return 0
+    local end=$((SECONDS + 120))
+    until [ "$(grep -c "listening on" "$work/server.log" 2>/dev/null)" -gt "${listening:-0}" ]; do
+        kill -0 "$server_pid" 2>/dev/null && [ $SECONDS -lt $end ] || fail "server did not start"
         sleep 0.1
     done
-    fail "server did not start"
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/server.log" | tail -1)
 }
 
 start_server
 "$bot" --practice --server "127.0.0.1:$port" --identity "$work/bot.json" --think 100 \
     >"$work/bot.log" 2>&1 &
-pids+=($!)
-sleep 1
+bot_pid=$!
+pids+=($bot_pid)
+await_line "logged in as" "$work/bot.log" $bot_pid 120 || fail "the bot did not sign in"
 
-# Sign in with a new nickname, then Play Now.
+# Sign in with a new nickname, then Play Now. Each screen is awaited; the
+# short waits let it settle once it is there.
 cat >"$work/first.script" <<'SCRIPT'
-wait 1.5
+await 120 New Game
 tap 360 1160
+await 120 Please Write Your Nickname!
 wait 0.5
 type Ann
 wait 0.2
 tap 360 693
-wait 1.5
+await 120 RECENT PLAYERS
+wait 0.5
 tap 360 790
 SCRIPT
-timeout 180 "$client" --headless --server "ws://127.0.0.1:$port/" --data-dir "$work/ann" \
+timeout 600 "$client" --headless --server "ws://127.0.0.1:$port/" --data-dir "$work/ann" \
     --script "$work/first.script" --autoplay Ann --shots "$work/shots" >"$work/first.log" 2>&1
 status=$?
 [ $status -eq 0 ] || fail "first run ended with $status"
@@ -56,24 +76,25 @@ echo "first run: $(grep -c '^Ann plays ' "$work/first.log") turns, $(grep '^Ann:
 # Second run: "New Game" (now under the finished match's row) goes straight
 # to the new match screen.
 cat >"$work/second.script" <<'SCRIPT'
-wait 1.5
+await 120 Practice Bot
+wait 1
 tap 360 920
-wait 1.5
+await 120 RECENT PLAYERS
+wait 0.5
 tap 360 790
 SCRIPT
 rm -rf "$work/shots2" && mkdir -p "$work/shots2"
-timeout 240 "$client" --headless --server "ws://127.0.0.1:$port/" --data-dir "$work/ann" \
+timeout 600 "$client" --headless --server "ws://127.0.0.1:$port/" --data-dir "$work/ann" \
     --script "$work/second.script" --autoplay Ann --shots "$work/shots2" >"$work/second.log" 2>&1 &
 client_pid=$!
 pids+=($client_pid)
-# Kill the server for good after the second turn of this match, start it again.
-for _ in $(seq 600); do
-    [ "$(grep -c '^Ann plays ' "$work/second.log")" -ge 2 ] && break
-    kill -0 $client_pid 2>/dev/null || break
-    sleep 0.2
+# Kill the server for good once the second turn of this match has been
+# sent: its picture is taken after the end-of-turn animation, as it goes out.
+sent_turns() { ls "$work"/shots2/Ann-*-my-turn.png 2>/dev/null | wc -l; }
+while [ "$(sent_turns)" -lt 2 ] && kill -0 $client_pid 2>/dev/null; do
+    sleep 0.1
 done
-[ "$(grep -c '^Ann plays ' "$work/second.log")" -ge 2 ] || fail "second match did not get going"
-sleep 4.5 # the end-of-turn animation, then the turn is sent
+[ "$(sent_turns)" -ge 2 ] || fail "second match did not get going"
 kill -9 "$server_pid"
 wait "$server_pid" 2>/dev/null
 start_server

@@ -8,6 +8,7 @@
 struct ScriptCommand {
     enum class Kind {
         Wait,
+        Await,
         Tap,
         Press,
         Drag,
@@ -26,7 +27,7 @@ struct ScriptCommand {
     Point from;
     Point to;
     double seconds = 0;
-    // What to type, or the picture's file.
+    // What to type, the text awaited, or the picture's file.
     std::string text;
 
     bool operator==(const ScriptCommand&) const = default;

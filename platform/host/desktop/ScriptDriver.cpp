@@ -2,10 +2,36 @@
 
 #include "engine/Director.h"
 #include "engine/InputMethod.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// A label reading `text` drawn under `node`. A scene sliding in is not
+// searched: it takes no touches until it is in place.
+bool isShownUnder(const Node* node, const std::string& text) {
+    if (const auto* label = dynamic_cast<const Label*>(node);
+        label && label->getString() == text && label->isVisibleOnStage()) {
+        return true;
+    }
+    for (const auto& child : node->getChildren()) {
+        if (isShownUnder(child.get(), text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isShown(const std::string& text) {
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    return scene && isShownUnder(scene, text);
+}
+
+} // namespace
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, ShotHandler shotHandler,
                            std::function<void()> quitHandler)
@@ -27,11 +53,17 @@ void ScriptDriver::step() {
             }
             active = false;
             ++next;
+            if (abandoned) {
+                next = commands.size();
+                return;
+            }
             // A touch ended this frame; the next input waits for the next one.
-            inputStarted = inputStarted || command.kind != ScriptCommand::Kind::Wait;
+            inputStarted = inputStarted || (command.kind != ScriptCommand::Kind::Wait &&
+                                            command.kind != ScriptCommand::Kind::Await);
             continue;
         }
         bool isInput = command.kind != ScriptCommand::Kind::Wait &&
+                       command.kind != ScriptCommand::Kind::Await &&
                        command.kind != ScriptCommand::Kind::Shot &&
                        command.kind != ScriptCommand::Kind::Quit;
         if (isInput && inputStarted) {
@@ -60,6 +92,8 @@ bool ScriptDriver::begin(const ScriptCommand& command, double now) {
     switch (command.kind) {
     case ScriptCommand::Kind::Wait:
         return command.seconds <= 0;
+    case ScriptCommand::Kind::Await:
+        return isShown(command.text);
     case ScriptCommand::Kind::Tap:
         endTime = now + kTapSeconds;
         touches->touchesBegan(kTouchID, command.from);
@@ -140,6 +174,21 @@ bool ScriptDriver::carryOn(const ScriptCommand& command, double now) {
     switch (command.kind) {
     case ScriptCommand::Kind::Wait:
         return now >= endTime;
+    case ScriptCommand::Kind::Await:
+        if (isShown(command.text)) {
+            return true;
+        }
+        if (now < endTime) {
+            return false;
+        }
+        // What follows was meant for a screen that never came.
+        report(command, "\"" + command.text + "\" not shown; script stopped");
+        ++failures;
+        abandoned = true;
+        if (quitHandler) {
+            quitHandler();
+        }
+        return true;
     case ScriptCommand::Kind::Tap:
     case ScriptCommand::Kind::Press:
         if (now < endTime) {

@@ -33,7 +33,8 @@ public:
 
     void step();
     bool isFinished() const { return next >= commands.size() && !active; }
-    // Lines that went wrong as the script ran (a shot not saved), each
+    // Lines that went wrong as the script ran (a shot not saved, a text
+    // awaited in vain), each
     // already reported on stderr.
     int getFailureCount() const { return failures; }
 
@@ -54,4 +55,6 @@ private:
     double startTime = 0;
     double endTime = 0;
     int failures = 0;
+    // An await gave up: the rest of the script is skipped.
+    bool abandoned = false;
 };

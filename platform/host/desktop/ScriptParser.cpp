@@ -116,6 +116,20 @@ bool ScriptParser::parseLine(std::string_view line, int number,
         if (!expect(1, "SECONDS") || !seconds(words[1], command.seconds)) {
             return false;
         }
+    } else if (name == "await") {
+        command.kind = ScriptCommand::Kind::Await;
+        if (words.size() < 3) {
+            return fail("await takes SECONDS TEXT");
+        }
+        if (!seconds(words[1], command.seconds)) {
+            return false;
+        }
+        std::string_view rest =
+            line.substr(static_cast<size_t>(words[1].data() + words[1].size() - line.data()) + 1);
+        if (!rest.empty() && rest.back() == '\r') {
+            rest.remove_suffix(1);
+        }
+        command.text = std::string(rest);
     } else if (name == "tap") {
         command.kind = ScriptCommand::Kind::Tap;
         if (!expect(2, "X Y") || !point(words[1], words[2], command.from)) {

@@ -8,11 +8,13 @@
 #include <vector>
 
 // Reads an input script, one command a line:
-//   wait SECONDS | tap X Y | press X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS
-//   type TEXT | key back | key return | shot FILE | quit
+//   wait SECONDS | await SECONDS TEXT | tap X Y | press X Y SECONDS
+//   drag X1 Y1 X2 Y2 SECONDS | type TEXT | key back | key return | shot FILE | quit
+// "await" holds the script until a label reading TEXT is on the screen, for
+// at most SECONDS; past that the script stops and the run fails.
 // Points are in the design area; a line whose first word begins with "#"
 // is a comment, as is the rest of a line after a word beginning with "#"
-// (except in the text of "type", which is the rest of the line as it is).
+// (except in the text of "type" and "await", the rest of the line as it is).
 // Blank lines are skipped.
 class ScriptParser {
 public:
