@@ -12,6 +12,8 @@
 #include "host/desktop/DeviceKey.h"
 #include "host/desktop/ToastStack.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -60,6 +62,10 @@ protected:
         host->install();
         Host::openWebSocket();
         ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("open") == 1; }));
+        // The client can hear the handshake's answer before the server has
+        // taken the connection as open, and a close asked for before then
+        // would be lost.
+        ASSERT_TRUE(server.waitForConnections(1, 5s));
     }
 
     AutoreleasePool pool;
@@ -172,11 +178,13 @@ TEST(WebSocketFailureTest, AFailedFirstAttemptIsReportedOnceThenRetriedQuietly) 
     Director::reset();
     NotificationCenter::reset();
     TemporaryFolder folder;
-    unsigned short port;
-    {
-        LoopbackWebSocketServer gone;
-        port = gone.getPort();
-    }
+    // Bound but not listening: every attempt is refused, and no other
+    // program can start listening on the port meanwhile.
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket refusing(context);
+    refusing.open(boost::asio::ip::tcp::v4());
+    refusing.bind({boost::asio::ip::make_address("127.0.0.1"), 0});
+    unsigned short port = refusing.local_endpoint().port();
     SocketLog log;
     auto host = makeHost(folder.getPath(), "ws://127.0.0.1:" + std::to_string(port) + "/");
     host->install();

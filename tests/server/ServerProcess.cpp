@@ -38,18 +38,27 @@ ServerProcess::ServerProcess(const TempDir& dir, const std::string& logName,
         execv(GLYPHMOOR_SERVER_BINARY, argv.data());
         _exit(127);
     }
-    // The server says where it listens once it is ready.
+    // The server says where it listens once it is ready. Loading the words
+    // takes a while on a busy machine with sanitizers on; a server that
+    // stopped will not say it.
     const std::string listening = "listening on 127.0.0.1:";
-    for (int i = 0; i < 2000 && port == 0; ++i) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (port == 0 && std::chrono::steady_clock::now() < deadline) {
         std::ifstream file(log);
         std::stringstream text;
         text << file.rdbuf();
         std::string content = text.str();
         size_t at = content.find(listening);
+        int status = 0;
         if (at != std::string::npos) {
             port = static_cast<uint16_t>(std::atoi(content.c_str() + at + listening.size()));
+        } else if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (pid < 0) {
+            break;
         }
     }
 }
