@@ -1,5 +1,7 @@
 #include "DesktopTestSupport.h"
-#include "LoopbackWebSocketServer.h"
+#include "RefusedPort.h"
+
+#include "host/desktop/ConnectionStrip.h"
 
 #include <SDL_image.h>
 
@@ -105,15 +107,12 @@ SDL_Color pixelAt(SDL_Surface* picture, int x, int y) {
 }
 
 TEST_F(GlyphmoorProgramTest, AServerThatIsDownShowsTheOfflineStrip) {
-    std::string url;
-    {
-        LoopbackWebSocketServer server; // a free port, closed again
-        url = server.getUrl();
-    }
+    RefusedPort refused;
     std::string picture = folder.getPath() + "/offline.png";
-    std::string script = writeScript("wait 1.5\nshot " + picture + "\nquit\n");
-    Outcome outcome = run("--headless --data-dir '" + dataDir() + "' --server '" + url +
-                          "' --script '" + script + "'");
+    std::string script = writeScript("await 60 " + std::string(ConnectionStrip::kText) + "\nshot " +
+                                     picture + "\nquit\n");
+    Outcome outcome = run("--headless --data-dir '" + dataDir() + "' --server '" +
+                          refused.getUrl() + "' --script '" + script + "'");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     SDL_Surface* shot = IMG_Load(picture.c_str());
     ASSERT_NE(shot, nullptr) << IMG_GetError();

@@ -1,5 +1,6 @@
 #include "DesktopTestSupport.h"
 #include "LoopbackWebSocketServer.h"
+#include "RefusedPort.h"
 
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
@@ -12,8 +13,6 @@
 #include "host/desktop/DeviceKey.h"
 #include "host/desktop/ToastStack.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -178,15 +177,9 @@ TEST(WebSocketFailureTest, AFailedFirstAttemptIsReportedOnceThenRetriedQuietly) 
     Director::reset();
     NotificationCenter::reset();
     TemporaryFolder folder;
-    // Bound but not listening: every attempt is refused, and no other
-    // program can start listening on the port meanwhile.
-    boost::asio::io_context context;
-    boost::asio::ip::tcp::socket refusing(context);
-    refusing.open(boost::asio::ip::tcp::v4());
-    refusing.bind({boost::asio::ip::make_address("127.0.0.1"), 0});
-    unsigned short port = refusing.local_endpoint().port();
+    RefusedPort refused;
     SocketLog log;
-    auto host = makeHost(folder.getPath(), "ws://127.0.0.1:" + std::to_string(port) + "/");
+    auto host = makeHost(folder.getPath(), refused.getUrl());
     host->install();
     Host::openWebSocket();
     ASSERT_TRUE(deliverUntil(*host, [&] { return log.count("close") == 1; }));
