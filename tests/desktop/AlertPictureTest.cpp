@@ -53,7 +53,7 @@ TEST_F(AlertPictureTest, TheCardShowsOverTheDimmedScreen) {
     step(0);
     offscreen->draw();
     std::string error;
-    std::string path = testing::TempDir() + "/desktop_alert_card.png";
+    std::string path = privateTempPath("desktop_alert_card.png");
     ASSERT_TRUE(offscreen->savePng(path, error)) << error;
 
     AlertCard* card = desktop->getAlertCard();
@@ -85,7 +85,7 @@ TEST_F(AlertPictureTest, HelpAndToastsShowOverTheScreen) {
     step(0);
     offscreen->draw();
     std::string error;
-    ASSERT_TRUE(offscreen->savePng(testing::TempDir() + "/desktop_help.png", error)) << error;
+    ASSERT_TRUE(offscreen->savePng(privateTempPath("desktop_help.png"), error)) << error;
     // Light card in the middle, a dark toast at the top, the grey strip below.
     Color4B card = offscreen->readPixel({360, 500});
     EXPECT_GT(card.r + card.g + card.b, 600);
@@ -110,7 +110,7 @@ TEST_F(AlertPictureTest, AShotLeavesTheRunningBackendInPlace) {
     step(0);
 
     FrameCapture capture(0.25f);
-    std::string path = testing::TempDir() + "/desktop_capture.png";
+    std::string path = privateTempPath("desktop_capture.png");
     std::string error;
     ASSERT_TRUE(capture.save(path, error)) << error;
     EXPECT_EQ(director->getRenderer(), renderer);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +15,20 @@
 #include <string>
 #include <thread>
 
+// A path under the temporary folder for `name`, this process's own: the
+// release and sanitizer trees (and other checkouts) run the same tests at
+// the same time.
+inline std::string privateTempPath(const std::string& name) {
+    return testing::TempDir() + "/" + name + "-" + std::to_string(::getpid());
+}
+
 // A fresh data folder for one test, removed afterwards.
 class TemporaryFolder {
 public:
     TemporaryFolder() {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        path = testing::TempDir() + "/desktop_" + test->test_suite_name() + "_" + test->name();
+        path =
+            privateTempPath(std::string("desktop_") + test->test_suite_name() + "_" + test->name());
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

@@ -84,6 +84,12 @@ protected:
             Director::getInstance()->stepFrame(1.0 / 60);
         }
     }
+    Label* addHiddenLabel(const char* text) {
+        Label* label = Label::create(text, "", 30);
+        label->setVisible(false);
+        scene->addChild(label);
+        return label;
+    }
     std::string kinds() const {
         std::string text;
         for (const Heard& heard : recorder->heard) {
@@ -155,9 +161,7 @@ TEST_F(ScriptDriverTest, EachInputGetsAFrameOfItsOwn) {
 }
 
 TEST_F(ScriptDriverTest, AwaitHoldsTheNextInputUntilTheTextIsOnTheScreen) {
-    Label* ready = Label::create("Ready", "", 30);
-    ready->setVisible(false);
-    scene->addChild(ready);
+    Label* ready = addHiddenLabel("Ready");
     scene->addChild(Label::create("Ready now", "", 30));
     beforeStep = [&] { ready->setVisible(clock.now() >= 1.0); };
     play("await 5 Ready\ntap 1 1\n", 2);
@@ -170,9 +174,7 @@ TEST_F(ScriptDriverTest, AwaitHoldsTheNextInputUntilTheTextIsOnTheScreen) {
 }
 
 TEST_F(ScriptDriverTest, AwaitInVainStopsTheScriptAndFailsTheRun) {
-    Label* ready = Label::create("Ready", "", 30);
-    ready->setVisible(false);
-    scene->addChild(ready);
+    addHiddenLabel("Ready");
     play("await 0.5 Ready\ntap 1 1\nshot after.png\n", 1);
     EXPECT_EQ(kinds(), "");
     EXPECT_TRUE(shots.empty());

@@ -1,3 +1,5 @@
+#include "DesktopTestSupport.h"
+
 #include "host/desktop/ScriptParser.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +124,7 @@ TEST_F(ScriptParserTest, FirstBadLineStopsTheWholeScript) {
 }
 
 TEST_F(ScriptParserTest, ReadsFilesAndReportsUnreadableOnes) {
-    std::string path = testing::TempDir() + "/parser_script.txt";
+    std::string path = privateTempPath("parser_script.txt");
     {
         std::ofstream file(path);
         file << "wait 0.5\r\nkey back\r\n";
