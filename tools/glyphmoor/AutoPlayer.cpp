@@ -161,6 +161,8 @@ void AutoPlayer::takeTurn(MatchDirector* board) {
     }
     std::vector<std::string> played = Utilities::textsOf(match->getOwnPlayedWords());
     ownTurnsBefore = played.size();
+    submitBefore = board->getSubmitMessageID();
+    framesUnsent = 0;
     std::vector<std::string> theirs = Utilities::textsOf(match->getOppPlayedWords());
     played.insert(played.end(), theirs.begin(), theirs.end());
     std::vector<int> word = chooseWord(dictionary, letters, states, played);
@@ -253,6 +255,13 @@ void AutoPlayer::step() {
         Array* own = match->getOwnPlayedWords();
         if (board->getPlayerType() == 1 || (own && own->count() > ownTurnsBefore)) {
             shot("my-turn");
+            phase = Phase::Idle;
+        } else if (board->getSubmitMessageID() == submitBefore && ++framesUnsent > 60) {
+            // The taps did not send the turn (the board was redrawn under
+            // them, or the connection was down at the submit): once nothing
+            // is selected, the turn is taken again.
+            std::printf("%s: the turn did not go out; again\n", name.c_str());
+            std::fflush(stdout);
             phase = Phase::Idle;
         }
         return;

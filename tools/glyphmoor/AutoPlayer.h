@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,5 +55,9 @@ private:
     // Own entries of the match before the turn being made: the turn is in
     // when there are more, even if the opponent has answered already.
     size_t ownTurnsBefore = 0;
+    // The board's last submit before the turn, and frames since the taps
+    // ended without a new one.
+    uint32_t submitBefore = 0;
+    int framesUnsent = 0;
     int framesToWait = 0;
 };
