@@ -77,7 +77,8 @@ int LetterSprite::countLetterSpriteStateWithNeighbors() const {
 
 std::string LetterSprite::frameNameFor(int state, bool pressed, const std::string& letter) {
     // A state outside the known ones shows the neutral picture.
-    const char* colour = state >= 0 && state <= 4 ? kColours[state] : kColours[0];
+    const char* colour =
+        state >= rules::kNeutral && state <= rules::kOppProtected ? kColours[state] : kColours[0];
     return std::string(colour) + (pressed ? "_p_" : "_n_") + letter + ".png";
 }
 

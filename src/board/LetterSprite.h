@@ -4,18 +4,19 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/String.h"
+#include "model/BoardRules.h"
 
 #include <string>
 #include <vector>
 
-// Tile states; the same numbers are stored in a match's letter stats. On a
-// board 1 and 2 are the local player's tiles.
+// Tile states are the rule core's; on a board 1 and 2 are the local
+// player's tiles.
 enum LetterSpriteState : int {
-    LetterSpriteStateNone = 0,
-    LetterSpriteStateOwn = 1,
-    LetterSpriteStateOwnProtected = 2,
-    LetterSpriteStateOpp = 3,
-    LetterSpriteStateOppProtected = 4,
+    LetterSpriteStateNone = rules::kNeutral,
+    LetterSpriteStateOwn = rules::kOwn,
+    LetterSpriteStateOwnProtected = rules::kOwnProtected,
+    LetterSpriteStateOpp = rules::kOpp,
+    LetterSpriteStateOppProtected = rules::kOppProtected,
 };
 
 // One tile of a board: its letter, owner state and neighbours, and a picture

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The board's bottom row rests this far above the screen's bottom edge.
+constexpr float kBoardBottom = 100;
+
 Size visibleSize() {
     return Director::getInstance()->getVisibleSize();
 }
@@ -56,12 +59,12 @@ bool MatchDirector::init() {
     Size visible = visibleSize();
     const float w = visible.width;
     const float h = visible.height;
-    cellWidth = w / 5;
+    cellWidth = w / rules::kBoardSide;
     cellHeight = cellWidth / 0.8654970760233918f;
     letterItems = Array::create();
-    letterItems->reserve(30);
+    letterItems->reserve(rules::kTileCount);
     selectedLetterItems = Array::create();
-    selectedLetterItems->reserve(30);
+    selectedLetterItems->reserve(rules::kTileCount);
 
     ownIconButton = pictureButton("own_icon_0.png", Size{114, 114});
     ownIconButton->setPosition(Point{180, h - 90});
@@ -128,8 +131,9 @@ Scene* MatchDirector::getScene() {
 }
 
 Point MatchDirector::boardPlaceOf(int index) const {
-    return Point{cellWidth / 2 + static_cast<float>(index % 5) * cellWidth,
-                 cellWidth / 2 + static_cast<float>(index / 5) * cellWidth + 100};
+    return Point{cellWidth / 2 + static_cast<float>(rules::columnOf(index)) * cellWidth,
+                 cellWidth / 2 + static_cast<float>(rules::rowOf(index)) * cellWidth +
+                     kBoardBottom};
 }
 
 void MatchDirector::setupWithGameMatch(GameMatch* match) {
@@ -153,9 +157,9 @@ Layer* MatchDirector::getPreviewLayer(Size size) {
     }
     Layer* layer = Layer::create();
     layer->setContentSize(size);
-    const float b = size.width / 5;
+    const float b = size.width / rules::kBoardSide;
     Array* stats = gameMatch->getLetterStats();
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < rules::kTileCount; ++i) {
         // A damaged record with fewer states shows the missing tiles neutral.
         Integer* entry = stats ? Utilities::asInteger(stats->objectAtIndex(i)) : nullptr;
         int v = entry ? entry->getValue() : 0;
@@ -167,8 +171,8 @@ Layer* MatchDirector::getPreviewLayer(Size size) {
             continue;
         }
         square->setPreferredSize(Size{37, 37});
-        square->setPosition(
-            Point{b / 2 + static_cast<float>(i % 5) * b, b / 2 + static_cast<float>(i / 5) * b});
+        square->setPosition(Point{b / 2 + static_cast<float>(rules::columnOf(i)) * b,
+                                  b / 2 + static_cast<float>(rules::rowOf(i)) * b});
         layer->addChild(square, 0, 1000 + i);
     }
     return layer;

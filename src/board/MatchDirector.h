@@ -7,6 +7,7 @@
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "model/BoardRules.h"
 #include "model/GameMatch.h"
 #include "ui/GameAlertCenterDelegate.h"
 
@@ -154,6 +155,7 @@ private:
     // Score preview of one tile joining or leaving the word.
     void countTileIn(const LetterSprite* tile);
     void countTileOut(const LetterSprite* tile);
+    void addToPreview(rules::Score gain, int sign);
     void removeFromWord(LetterSprite* tile);
     // Captures one tile of the word (board view).
     void eatTile(LetterSprite* tile);

@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Touch.h"
+#include "model/BoardRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr double kTapSeconds = 0.2;
+// A short word keeps the tiles at the width they have on the board.
+constexpr size_t kWordRowMinSlots = rules::kBoardSide;
 
 Size visibleSize() {
     return Director::getInstance()->getVisibleSize();
@@ -30,27 +33,18 @@ void playPick() {
 } // namespace
 
 void MatchDirector::countTileIn(const LetterSprite* tile) {
-    int state = tile->getLetterSpriteState();
-    if (state == LetterSpriteStateNone || state == LetterSpriteStateOpp) {
-        ++ownScore;
-        ++ownScoreChange;
-    }
-    if (state == LetterSpriteStateOpp) {
-        --oppScore;
-        --oppScoreChange;
-    }
+    addToPreview(rules::captureGain(tile->getLetterSpriteState()), 1);
 }
 
 void MatchDirector::countTileOut(const LetterSprite* tile) {
-    int state = tile->getLetterSpriteState();
-    if (state == LetterSpriteStateNone || state == LetterSpriteStateOpp) {
-        --ownScore;
-        --ownScoreChange;
-    }
-    if (state == LetterSpriteStateOpp) {
-        ++oppScore;
-        ++oppScoreChange;
-    }
+    addToPreview(rules::captureGain(tile->getLetterSpriteState()), -1);
+}
+
+void MatchDirector::addToPreview(rules::Score gain, int sign) {
+    ownScore += sign * gain.own;
+    ownScoreChange += sign * gain.own;
+    oppScore += sign * gain.opp;
+    oppScoreChange += sign * gain.opp;
 }
 
 bool MatchDirector::onTouchBegan(Touch* touch) {
@@ -133,7 +127,7 @@ void MatchDirector::onTouchEnded(Touch* touch) {
     Point p = convertTouchToNodeSpace(touch);
     float h = visibleSize().height;
     bool inBand = std::abs(std::trunc(h - 300 - p.y)) < cellWidth / 2;
-    if (p.y > cellWidth * 5 + 100 && inBand) {
+    if (p.y > boardPlaceOf(rules::kTileCount - 1).y + cellWidth / 2 && inBand) {
         int at = firstTileAtOrRightOf(selectedLetterItems, p.x);
         selectedLetterItems->insertObject(tile, at < 0 ? selectedLetterItems->count()
                                                        : static_cast<size_t>(at));
@@ -213,7 +207,7 @@ void MatchDirector::reLayoutSelectedLetterItems() {
     setButtonPicture(submitButton, submitting ? "submit_match_btn.png" : "option_list.png");
     Size visible = visibleSize();
     size_t n = selectedLetterItems->count();
-    float s = visible.width / static_cast<float>(std::max<size_t>(n, 5));
+    float s = visible.width / static_cast<float>(std::max(n, kWordRowMinSlots));
     for (size_t j = n; j-- > 0;) {
         auto* tile = static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(j));
         moveNode(tile, Point{s / 2 + static_cast<float>(j) * s, visible.height - 300}, 0.3f);
@@ -224,7 +218,7 @@ void MatchDirector::reLayoutSelectedLetterItems() {
 void MatchDirector::reLayoutSelectedLetterItemsWithIndex(int gap) {
     Size visible = visibleSize();
     size_t n = selectedLetterItems->count();
-    size_t slots = gap == -2 ? std::max<size_t>(n, 5) : std::max<size_t>(n + 1, 5);
+    size_t slots = gap == -2 ? std::max(n, kWordRowMinSlots) : std::max(n + 1, kWordRowMinSlots);
     float s = visible.width / static_cast<float>(slots);
     for (size_t j = 0; j < n; ++j) {
         size_t slot = (gap >= 0 && j >= static_cast<size_t>(gap)) ? j + 1 : j;

@@ -113,6 +113,14 @@ Score countScore(std::span<const int> states) {
     return score;
 }
 
+Score captureGain(int state) {
+    const int before = state;
+    const int after = capturedState(state);
+    Score was = countScore(std::span<const int>(&before, 1));
+    Score now = countScore(std::span<const int>(&after, 1));
+    return Score{now.own - was.own, now.opp - was.opp};
+}
+
 bool isFinished(std::span<const int> states) {
     for (int state : states) {
         if (state < kOwn || state > kOppProtected) {

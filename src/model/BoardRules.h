@@ -15,6 +15,14 @@ namespace rules {
 constexpr int kBoardSide = 5;
 constexpr int kTileCount = kBoardSide * kBoardSide;
 
+// Where tile `index` sits: tile 0 is bottom left, rows go up.
+constexpr int columnOf(int index) {
+    return index % kBoardSide;
+}
+constexpr int rowOf(int index) {
+    return index / kBoardSide;
+}
+
 // The letter table: a letter's share is its chance of being drawn for a
 // tile, by the game and the practice bot alike.
 constexpr std::string_view kLetterTable =
@@ -31,7 +39,7 @@ enum TileState : int {
 };
 
 // The orthogonal neighbours of tile `index` in the fixed order left, right,
-// up, down (tile 0 is bottom left, rows go up). Empty for an index off the
+// up, down. Empty for an index off the
 // board.
 std::vector<int> neighborsOf(int index);
 
@@ -69,6 +77,10 @@ struct Score {
     int opp = 0;
 };
 Score countScore(std::span<const int> states);
+
+// What one tile joining a played word changes in each side's score (the
+// score preview of a word being spelled); taking it back undoes the change.
+Score captureGain(int state);
 
 // No neutral tile left (an empty board counts as finished).
 bool isFinished(std::span<const int> states);

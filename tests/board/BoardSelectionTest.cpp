@@ -1,6 +1,11 @@
 #include "BoardScreenFixture.h"
 
+#include "model/BoardRules.h"
+
+#include <algorithm>
 #include <functional>
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -49,6 +54,53 @@ TEST_F(BoardSelectionTest, TapsToggleTilesInAndOutWithTheScorePreview) {
     EXPECT_FLOAT_EQ(b->getLetterItem(2)->getPosition().x, 72);
     EXPECT_FLOAT_EQ(b->getLetterItem(2)->getPosition().y, kRowY);
     EXPECT_FLOAT_EQ(b->getLetterItem(0)->getPosition().x, 216);
+}
+
+// The preview of a word's tiles, as the rule core scores its capture.
+rules::Score capturedScore(const std::string& states, const std::vector<int>& word) {
+    std::vector<int> board;
+    for (char digit : states) {
+        board.push_back(digit - '0');
+    }
+    for (int tile : word) {
+        board[tile] = rules::capturedState(board[tile]);
+    }
+    return rules::countScore(board);
+}
+
+TEST_F(BoardSelectionTest, ScorePreviewIsTheRuleCoresCaptureOnManyBoards) {
+    std::mt19937 random(20261224);
+    // Mostly real states, now and then one a damaged record could carry.
+    const std::string kinds = "0000111223334447";
+    for (int round = 0; round < 60; ++round) {
+        std::string digits;
+        for (int i = 0; i < rules::kTileCount; ++i) {
+            digits += kinds[random() % kinds.size()];
+        }
+        SCOPED_TRACE(digits);
+        MatchDirector* b = showBoard(matchText(stats(digits)));
+        const std::string shown = statesOf(b); // with protection applied
+        const rules::Score before = capturedScore(shown, {});
+        std::vector<int> order(rules::kTileCount);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<int> word(order.begin(), order.begin() + 1 + random() % 9);
+        for (int tile : word) {
+            b->selectedLetterItemWithIndex(tile);
+        }
+        // Then a few taken back, the last first.
+        for (size_t out = random() % word.size(); out > 0; --out) {
+            b->selectedLetterItemWithIndex(word.back());
+            word.pop_back();
+        }
+        const rules::Score after = capturedScore(shown, word);
+        EXPECT_EQ(b->getOwnScoreShown(), after.own);
+        EXPECT_EQ(b->getOppScoreShown(), after.opp);
+        EXPECT_EQ(b->getOwnScoreChange(), after.own - before.own);
+        EXPECT_EQ(b->getOppScoreChange(), after.opp - before.opp);
+        Director::getInstance()->popScene();
+        step(0);
+    }
 }
 
 TEST_F(BoardSelectionTest, WordInputLayoutComesAndGoesWithTheFirstTile) {
