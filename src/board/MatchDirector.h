@@ -173,8 +173,6 @@ private:
     float arrowX() const;
     void showTurnDisplay();
     void highlightTiles(Array* indexes);
-    // Each dismissal report once, however many listeners deliver it.
-    bool isNewReport();
 
     bool isOnStage = false;
     RefPtr<GameMatch> gameMatch;
@@ -201,7 +199,6 @@ private:
     double touchBeganTime = 0;
     int playerType = 0;
     uint32_t submitMessageID = 0;
-    uint64_t lastReportHandled = 0;
     // The latest change pushed while the word is eaten; taken in at the end.
     RefPtr<GameMatch> deferredMatch;
     bool deferredJoined = false;

@@ -174,17 +174,8 @@ void MatchDirector::modeMatchInfoDidClose() {
     }
 }
 
-bool MatchDirector::isNewReport() {
-    uint64_t serial = GameAlertCenter::sharedGameAlertCenter()->getReportSerial();
-    if (serial == lastReportHandled) {
-        return false;
-    }
-    lastReportHandled = serial;
-    return true;
-}
-
 void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int pressedIndex) {
-    if (!uid || !isNewReport()) {
+    if (!uid) {
         return;
     }
     // The board may be let go by what a command does; finish with it held.

@@ -89,7 +89,6 @@ private:
     void handleLeaveReply(GameMessage* message);
     void handleListReply(GameMessage* message);
     MatchDirector* makeEntry(GameMatch* match);
-    bool isNewReport();
     bool isNicknamePanelUp() const;
     // The server has answered: the wait overlay goes, and rows react again
     // unless the nickname panel still covers them.
@@ -109,5 +108,4 @@ private:
     bool isShowing = false;
     bool reportConnectionError = true;
     bool letterSheetsLoaded = false;
-    uint64_t lastReportHandled = 0;
 };

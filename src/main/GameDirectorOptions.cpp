@@ -44,17 +44,8 @@ void GameDirector::showGameManagerInputView(MatchDirector* md) {
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
-bool GameDirector::isNewReport() {
-    uint64_t serial = GameAlertCenter::sharedGameAlertCenter()->getReportSerial();
-    if (serial == lastReportHandled) {
-        return false;
-    }
-    lastReportHandled = serial;
-    return true;
-}
-
 void GameDirector::alertViewDidDismiss(String* uid, int cancelIndex, int pressedIndex) {
-    if (!uid || !isNewReport() || pressedIndex == cancelIndex) {
+    if (!uid || pressedIndex == cancelIndex) {
         return;
     }
     if (uid->isEqualToText("game_manage_input_view")) {

@@ -7,6 +7,9 @@
 #include "net/Utilities.h"
 #include "ui/GameAlertListener.h"
 
+#include <algorithm>
+#include <vector>
+
 GameAlertCenterDelegate::~GameAlertCenterDelegate() {
     GameAlertCenter::sharedGameAlertCenter()->removeListenerWithDelegate(this);
 }
@@ -73,18 +76,21 @@ void GameAlertCenter::processDismissInfo(std::string_view report) {
     if (!uid || !pressed || !cancel) {
         return;
     }
-    ++reportSerial;
     // Delegates may show alerts or remove listeners while being told: walk
-    // a snapshot, and skip any listener removed meanwhile.
+    // a snapshot, and skip any listener removed meanwhile. A delegate that
+    // showed the alert more than once still hears each report once.
     std::vector<RefPtr<GameAlertListener>> snapshot;
     for (Ref* entry : *listeners) {
         snapshot.emplace_back(static_cast<GameAlertListener*>(entry));
     }
+    std::vector<GameAlertCenterDelegate*> told;
     for (const RefPtr<GameAlertListener>& listener : snapshot) {
-        if (listeners->containsObject(listener) && uid->isEqual(listener->getAlertID()) &&
-            listener->getDelegate()) {
-            listener->getDelegate()->alertViewDidDismiss(uid, cancel->getValue(),
-                                                         pressed->getValue());
+        GameAlertCenterDelegate* delegate = listener->getDelegate();
+        if (!listeners->containsObject(listener) || !uid->isEqual(listener->getAlertID()) ||
+            !delegate || std::find(told.begin(), told.end(), delegate) != told.end()) {
+            continue;
         }
+        told.push_back(delegate);
+        delegate->alertViewDidDismiss(uid, cancel->getValue(), pressed->getValue());
     }
 }

@@ -6,11 +6,10 @@
 #include "ui/GameAlertCenterDelegate.h"
 #include "ui/GameAlertView.h"
 
-#include <cstdint>
 #include <string_view>
 
 // Shows alerts through the host and routes the host's dismissal reports to
-// every delegate that showed an alert of that uid.
+// every delegate that showed an alert of that uid, once each.
 class GameAlertCenter : public Ref {
 public:
     static GameAlertCenter* sharedGameAlertCenter();
@@ -27,11 +26,7 @@ public:
     void processDismissInfo(std::string_view report);
 
     Array* getListeners() const { return listeners; }
-    // Counts the reports handed out: a delegate that hears one report from
-    // several listeners tells the repeats by an unchanged number.
-    uint64_t getReportSerial() const { return reportSerial; }
 
 private:
     RefPtr<Array> listeners;
-    uint64_t reportSerial = 0;
 };

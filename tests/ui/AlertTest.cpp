@@ -120,7 +120,7 @@ TEST_F(AlertTest, DescriptionsInTheirMemberOrder) {
     }
 }
 
-TEST_F(AlertTest, ReportsReachEveryListenerOfTheUidUntilRemoved) {
+TEST_F(AlertTest, ReportsReachEveryDelegateOfTheUidOnceUntilRemoved) {
     RecordingDelegate board;
     RecordingDelegate list;
     center()->showAlertView(viewWithUID("match_option_view"), &board);
@@ -128,14 +128,14 @@ TEST_F(AlertTest, ReportsReachEveryListenerOfTheUidUntilRemoved) {
     center()->showAlertView(viewWithUID("match_option_view"), &list);
     center()->showAlertView(viewWithUID("invalid_word"), nullptr);
 
+    // The board showed it twice and hears it once.
     host.dismissAlert(report("match_option_view", 2, 0));
-    EXPECT_EQ(board.heard,
-              (std::vector<std::string>{"match_option_view 0 2", "match_option_view 0 2"}));
+    EXPECT_EQ(board.heard, (std::vector<std::string>{"match_option_view 0 2"}));
     EXPECT_EQ(list.heard, (std::vector<std::string>{"match_option_view 0 2"}));
 
     center()->removeListenerWithDelegate(&board);
     host.dismissAlert(report("match_option_view", 1, 0));
-    EXPECT_EQ(board.heard.size(), 2u);
+    EXPECT_EQ(board.heard.size(), 1u);
     EXPECT_EQ(list.heard.size(), 2u);
 }
 
