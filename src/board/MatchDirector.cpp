@@ -10,6 +10,8 @@
 #include "net/GameDataCenter.h"
 #include "net/Utilities.h"
 #include "ui/GameAlertCenter.h"
+#include "ui/ScreenButtons.h"
+#include "ui/ScreenColors.h"
 
 #include <string>
 
@@ -22,20 +24,9 @@ Size visibleSize() {
     return Director::getInstance()->getVisibleSize();
 }
 
-// A button over a nine-slice picture, at its preferred size. The picture may
-// be missing (no art): the button still exists and takes touches.
-ControlButton* pictureButton(const char* frame, Size preferred) {
-    ControlButton* button = ControlButton::create(NineSliceSprite::create(frame));
-    button->setPreferredSize(preferred);
-    return button;
-}
-
-ControlButton* scoreButton(Color3B color) {
-    Label* title = Label::create("0", "", 40);
+ControlButton* scoreButton(Color3B color, Control::Handler pressed) {
     ControlButton* button =
-        ControlButton::create(title, NineSliceSprite::create("transparent.png"));
-    button->setPreferredSize(Size{50, 50});
-    button->setTitleColorForState(color, ControlState::Normal);
+        createTitleButton(Label::create("0", "", 40), Size{50, 50}, color, std::move(pressed));
     button->setEnabled(false);
     return button;
 }
@@ -47,7 +38,7 @@ MatchDirector* MatchDirector::create() {
 }
 
 bool MatchDirector::init() {
-    if (!ColorLayer::initWithColor(Color4B{224, 224, 224, 255})) {
+    if (!ColorLayer::initWithColor(kScreenBackground)) {
         return false;
     }
     isEating = false;
@@ -66,38 +57,35 @@ bool MatchDirector::init() {
     selectedLetterItems = Array::create();
     selectedLetterItems->reserve(rules::kTileCount);
 
-    ownIconButton = pictureButton("own_icon_0.png", Size{114, 114});
+    auto showOwnWords = [this](Ref* sender) { showOwnPlayedWordWithAnimate(sender); };
+    auto showOppWords = [this](Ref* sender) { showOppPlayedWordWithAnimate(sender); };
+
+    // A picture may be missing (no art): its button still exists and takes
+    // touches.
+    ownIconButton = createPictureButton("own_icon_0.png", Size{114, 114}, showOwnWords);
     ownIconButton->setPosition(Point{180, h - 90});
-    ownIconButton->setTouchUpInsideHandler(
-        [this](Ref* sender) { showOwnPlayedWordWithAnimate(sender); });
     addChild(ownIconButton);
 
-    oppIconButton = pictureButton("opp_icon_0.png", Size{114, 114});
+    oppIconButton = createPictureButton("opp_icon_0.png", Size{114, 114}, showOppWords);
     oppIconButton->setPosition(Point{w - 180, h - 90});
-    oppIconButton->setTouchUpInsideHandler(
-        [this](Ref* sender) { showOppPlayedWordWithAnimate(sender); });
     addChild(oppIconButton);
 
-    ownScoreButton = scoreButton(Color3B{117, 185, 70});
+    ownScoreButton = scoreButton(Color3B{117, 185, 70}, showOwnWords);
     ownScoreButton->setPosition(Point{180, h - 170});
-    ownScoreButton->setTouchUpInsideHandler(
-        [this](Ref* sender) { showOwnPlayedWordWithAnimate(sender); });
     addChild(ownScoreButton);
 
-    oppScoreButton = scoreButton(Color3B{229, 50, 65});
+    oppScoreButton = scoreButton(Color3B{229, 50, 65}, showOppWords);
     oppScoreButton->setPosition(Point{w - 180, h - 170});
-    oppScoreButton->setTouchUpInsideHandler(
-        [this](Ref* sender) { showOppPlayedWordWithAnimate(sender); });
     addChild(oppScoreButton);
 
-    submitButton = pictureButton("option_list.png", Size{100, 100});
+    submitButton = createPictureButton("option_list.png", Size{100, 100},
+                                       [this](Ref* sender) { submitBtnPressed(sender); });
     submitButton->setPosition(Point{w - 60, h - 50});
-    submitButton->setTouchUpInsideHandler([this](Ref* sender) { submitBtnPressed(sender); });
     addChild(submitButton);
 
-    backButton = pictureButton("back_btn.png", Size{100, 100});
+    backButton = createPictureButton("back_btn.png", Size{100, 100},
+                                     [this](Ref* sender) { backBtnPressed(sender); });
     backButton->setPosition(Point{50, h - 50});
-    backButton->setTouchUpInsideHandler([this](Ref* sender) { backBtnPressed(sender); });
     addChild(backButton);
 
     arrowSprite = Sprite::createWithSpriteFrameName("arrow.png");

@@ -13,6 +13,7 @@
 #include "screens/MoreView.h"
 #include "ui/GameAlertCenter.h"
 #include "ui/ProgressView.h"
+#include "ui/ScreenColors.h"
 #include "ui/UFOView.h"
 
 namespace {
@@ -42,7 +43,7 @@ GameDirector* GameDirector::create() {
 }
 
 bool GameDirector::init() {
-    if (!ColorLayer::initWithColor(Color4B{224, 224, 224, 255})) {
+    if (!ColorLayer::initWithColor(kScreenBackground)) {
         return false;
     }
     selectedMatchDirector = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/NineSliceSprite.h"
+#include "ui/ScreenColors.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ AboutView* AboutView::create() {
 AboutView::~AboutView() = default;
 
 bool AboutView::init() {
-    if (!initWithColor(Color4B{224, 224, 224, 255})) {
+    if (!initWithColor(kScreenBackground)) {
         return false;
     }
     const float w = Director::getInstance()->getVisibleSize().width;

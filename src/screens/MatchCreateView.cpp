@@ -8,8 +8,9 @@
 #include "engine/SpriteFrameCache.h"
 #include "model/GameUser.h"
 #include "net/GameDataCenter.h"
-#include "screens/ScreenButtons.h"
 #include "ui/ProgressView.h"
+#include "ui/ScreenButtons.h"
+#include "ui/ScreenColors.h"
 #include "ui/UFOView.h"
 
 #include <cstdio>
@@ -30,7 +31,7 @@ MatchCreateView* MatchCreateView::create() {
 MatchCreateView::~MatchCreateView() = default;
 
 bool MatchCreateView::init() {
-    if (!initWithColor(Color4B{224, 224, 224, 255})) {
+    if (!initWithColor(kScreenBackground)) {
         return false;
     }
     const Size visible = Director::getInstance()->getVisibleSize();

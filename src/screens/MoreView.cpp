@@ -8,8 +8,9 @@
 #include "model/NicknameRule.h"
 #include "net/GameDataCenter.h"
 #include "screens/AboutView.h"
-#include "screens/ScreenButtons.h"
 #include "ui/NicknamePanel.h"
+#include "ui/ScreenButtons.h"
+#include "ui/ScreenColors.h"
 #include "ui/UFOView.h"
 
 MoreView* MoreView::create() {
@@ -19,7 +20,7 @@ MoreView* MoreView::create() {
 MoreView::~MoreView() = default;
 
 bool MoreView::init() {
-    if (!initWithColor(Color4B{224, 224, 224, 255})) {
+    if (!initWithColor(kScreenBackground)) {
         return false;
     }
     isShowingHelp = false;

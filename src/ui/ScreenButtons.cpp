@@ -1,4 +1,4 @@
-#include "screens/ScreenButtons.h"
+#include "ui/ScreenButtons.h"
 
 #include "engine/NineSliceSprite.h"
 
