@@ -115,6 +115,7 @@ BENCHMARK(BM_BoardFrameWithTaps);
 } // namespace
 
 int main(int argc, char** argv) {
+    Director::setStartupDesignSize(Size{720, 1280});
     return runWithRatios(
         argc, argv,
         {{"BM_BoardFrame", "BM_EmptyFrame"}, {"BM_BoardFrameWithTaps", "BM_BoardFrame"}});

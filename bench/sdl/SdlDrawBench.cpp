@@ -148,9 +148,9 @@ BENCHMARK_CAPTURE(IdleBoard, 720x1280PaintedAnyway, 1.0f, true)->Unit(benchmark:
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (!std::getenv("GLYPHMOOR_RESOURCES")) {
-        FileUtils::getInstance()->addSearchPath(GLYPHMOOR_RESOURCE_DIR);
-    }
+    Director::setStartupDesignSize(Size{720, 1280});
+    FileUtils::getInstance()->addSearchPathFromEnvironment("GLYPHMOOR_RESOURCES",
+                                                           GLYPHMOOR_RESOURCE_DIR);
     int status = runWithRatios(argc, argv,
                                {{"Offscreen405x720", "Headless"},
                                 {"Offscreen720x1280", "Offscreen405x720"},

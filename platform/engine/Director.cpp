@@ -23,6 +23,10 @@ void Director::reset() {
     getInstance()->resetState();
 }
 
+void Director::setStartupDesignSize(Size size) {
+    startupDesignSize = size;
+}
+
 void Director::resetState() {
     if (transition) {
         finishTransition();
@@ -37,7 +41,7 @@ void Director::resetState() {
     touchDispatcher.reset();
     keypadDispatcher.reset();
     inputMethod.reset();
-    designSize = frameSize = {720, 1280};
+    designSize = frameSize = startupDesignSize;
     animationInterval = 1.0 / 60;
     paused = false;
     totalFrames = 0;

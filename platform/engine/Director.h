@@ -37,9 +37,13 @@ class Director {
 public:
     static Director* getInstance();
     // Ends every scene and returns to the start-up state (headless backends,
-    // monotonic clock, 720 × 1280, not paused, no delegates, nothing
-    // scheduled); drains the autorelease pool. For tests.
+    // monotonic clock, the start-up design size, not paused, no delegates,
+    // nothing scheduled); drains the autorelease pool. For tests.
     static void reset();
+    // The design size the application draws for, given before anything
+    // runs: the director starts with it (a window opens in its shape) and
+    // reset() returns to it. None until the application gives one.
+    static void setStartupDesignSize(Size size);
 
     // Scenes. runWithScene starts the first scene (like replaceScene when
     // one runs already). popScene leaves the bottom scene in place.
@@ -119,8 +123,9 @@ private:
     std::vector<RefPtr<Scene>> stack;
     RefPtr<SlideInTransition> transition;
 
-    Size designSize{720, 1280};
-    Size frameSize{720, 1280};
+    static inline Size startupDesignSize{};
+    Size designSize = startupDesignSize;
+    Size frameSize = startupDesignSize;
     double animationInterval = 1.0 / 60;
     bool paused = false;
     uint64_t totalFrames = 0;

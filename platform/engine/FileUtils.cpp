@@ -11,11 +11,7 @@ FileUtils* FileUtils::getInstance() {
     return instance;
 }
 
-FileUtils::FileUtils() {
-    if (const char* resources = std::getenv("GLYPHMOOR_RESOURCES"); resources && *resources) {
-        searchPaths.emplace_back(resources);
-    }
-}
+FileUtils::FileUtils() = default;
 
 void FileUtils::reset() {
     *getInstance() = FileUtils();
@@ -27,6 +23,16 @@ void FileUtils::setSearchPaths(std::vector<std::string> paths) {
 
 void FileUtils::addSearchPath(std::string path) {
     searchPaths.push_back(std::move(path));
+}
+
+void FileUtils::addSearchPathFromEnvironment(const char* variable, std::string fallback) {
+    if (const char* value = std::getenv(variable)) {
+        if (*value) {
+            searchPaths.emplace_back(value);
+        }
+    } else {
+        searchPaths.push_back(std::move(fallback));
+    }
 }
 
 bool FileUtils::isAcceptableName(std::string_view name) {

@@ -10,12 +10,15 @@
 class FileUtils {
 public:
     static FileUtils* getInstance();
-    // Back to the start-up state: search paths from $GLYPHMOOR_RESOURCES (if
-    // set), popups on and none recorded; for tests.
+    // Back to the start-up state: no search paths (the application gives
+    // them), popups on and none recorded; for tests.
     static void reset();
 
     void setSearchPaths(std::vector<std::string> paths);
     void addSearchPath(std::string path);
+    // Adds the folder the environment variable `variable` names, or
+    // `fallback` while it is unset; a variable set empty adds nothing.
+    void addSearchPathFromEnvironment(const char* variable, std::string fallback);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
 
     // Full path of the first regular file called `name` in the search paths;

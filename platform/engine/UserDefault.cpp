@@ -128,11 +128,9 @@ UserDefault* UserDefault::getInstance() {
     return instance;
 }
 
-UserDefault::UserDefault() : filePath(defaultFilePath()) {
-    load();
-}
+UserDefault::UserDefault() = default;
 
-std::string UserDefault::defaultFilePath() {
+std::string UserDefault::defaultFilePath(std::string_view folder) {
     std::string base;
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
         base = data;
@@ -144,7 +142,7 @@ std::string UserDefault::defaultFilePath() {
         }
         base = std::string(home ? home : ".") + "/.local/share";
     }
-    return base + "/glyphmoor/UserDefault.xml";
+    return base + "/" + std::string(folder) + "/UserDefault.xml";
 }
 
 void UserDefault::setFilePath(std::string path) {

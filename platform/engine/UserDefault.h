@@ -12,10 +12,14 @@
 class UserDefault {
 public:
     static UserDefault* getInstance();
-    // $XDG_DATA_HOME/glyphmoor/UserDefault.xml, or the same under
-    // ~/.local/share when XDG_DATA_HOME is unset or not absolute.
-    static std::string defaultFilePath();
+    // $XDG_DATA_HOME/`folder`/UserDefault.xml, or the same under
+    // ~/.local/share when XDG_DATA_HOME is unset or not absolute; the
+    // application names its folder.
+    static std::string defaultFilePath(std::string_view folder);
 
+    // There is no store until the application names its file: until then
+    // nothing is read and flush() fails.
+    //
     // Switches to the store in `path`, loading it; nothing of the previous
     // store is kept. A file that cannot be parsed is moved aside to
     // `path` + ".unreadable" (so the next flush cannot destroy it) and the

@@ -8,7 +8,7 @@
 
 void startGlyphmoor() {
     Director* director = Director::getInstance();
-    director->setDesignResolutionSize(720, 1280);
+    director->setDesignResolutionSize(kGlyphmoorDesignSize.width, kGlyphmoorDesignSize.height);
     director->setAnimationInterval(1.0 / 60);
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("glyphmoorsprites.plist");
     // The tile sheets too, so a board built before the first list reply (an

@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-// Every engine test starts from clean singletons, a test clock at 0 and the
-// fixture sheet's folder as the only search path, and leaves them clean.
+// Every engine test starts from clean singletons, a test clock at 0, a
+// portrait 720 x 1280 design area and the fixture sheet's folder as the only
+// search path, and leaves them clean.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,6 +30,7 @@ protected:
     void TearDown() override { resetEngine(); }
 
     static void resetEngine() {
+        Director::setStartupDesignSize(Size{720, 1280});
         Director::reset();
         NotificationCenter::reset();
         FileUtils::reset();

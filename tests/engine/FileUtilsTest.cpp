@@ -87,4 +87,23 @@ TEST_F(FileUtilsTest, EmptyFileIsNotAMissingFile) {
     EXPECT_TRUE(files()->getMissingFilePopups().empty());
 }
 
+TEST_F(FileUtilsTest, EnvironmentFolderOrTheFallbackIsAddedAfterThePaths) {
+    struct Case {
+        const char* value; // null: unset
+        std::vector<std::string> added;
+    };
+    const char* kVariable = "ENGINE_TEST_RESOURCES";
+    for (const Case& c :
+         {Case{nullptr, {"/fallback"}}, Case{"/from/env", {"/from/env"}}, Case{"", {}}}) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        c.value ? setenv(kVariable, c.value, 1) : unsetenv(kVariable);
+        files()->setSearchPaths({first.path});
+        files()->addSearchPathFromEnvironment(kVariable, "/fallback");
+        std::vector<std::string> expected{first.path};
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(files()->getSearchPaths(), expected);
+    }
+    unsetenv(kVariable);
+}
+
 } // namespace

@@ -184,7 +184,7 @@ TEST_F(UserDefaultTest, DefaultPathFollowsTheDataHome) {
             unsetenv("XDG_DATA_HOME");
         }
         setenv("HOME", test.home, 1);
-        EXPECT_EQ(UserDefault::defaultFilePath(), test.expected);
+        EXPECT_EQ(UserDefault::defaultFilePath("glyphmoor"), test.expected);
     }
     savedXdg ? setenv("XDG_DATA_HOME", xdgCopy.c_str(), 1) : unsetenv("XDG_DATA_HOME");
     savedHome ? setenv("HOME", homeCopy.c_str(), 1) : unsetenv("HOME");

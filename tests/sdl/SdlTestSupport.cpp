@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 void SdlTest::resetEngine() {
+    Director::setStartupDesignSize(Size{720, 1280});
     Director::reset();
     NotificationCenter::reset();
     FileUtils::reset();

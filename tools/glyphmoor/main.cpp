@@ -41,6 +41,8 @@ bool hasShot(const std::vector<ScriptCommand>& commands) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the window opens, so that it opens in the game's shape.
+    Director::setStartupDesignSize(kGlyphmoorDesignSize);
     DesktopOptions options;
     std::string error;
     if (!options.parse(argc, argv, error)) {
@@ -76,9 +78,8 @@ int main(int argc, char** argv) {
     if (!UserDefault::getInstance()->getLoadError().empty()) {
         std::fprintf(stderr, "glyphmoor: %s\n", UserDefault::getInstance()->getLoadError().c_str());
     }
-    if (!std::getenv("GLYPHMOOR_RESOURCES")) {
-        FileUtils::getInstance()->addSearchPath(GLYPHMOOR_RESOURCE_DIR);
-    }
+    FileUtils::getInstance()->addSearchPathFromEnvironment("GLYPHMOOR_RESOURCES",
+                                                           GLYPHMOOR_RESOURCE_DIR);
     std::vector<std::string> paths = FileUtils::getInstance()->getSearchPaths();
     for (const std::string& path : std::vector<std::string>(paths)) {
         paths.push_back(path + "/words");

@@ -30,7 +30,7 @@ std::string DesktopOptions::getUsage() {
 }
 
 std::string DesktopOptions::defaultDataDir() {
-    return fs::path(UserDefault::defaultFilePath()).parent_path().string();
+    return fs::path(UserDefault::defaultFilePath(kDataFolder)).parent_path().string();
 }
 
 bool DesktopOptions::parse(int argc, const char* const* argv, std::string& error) {

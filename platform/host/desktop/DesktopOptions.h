@@ -15,6 +15,8 @@
 // and the SDL backend's --scale, --screenshot, --after and --headless.
 struct DesktopOptions {
     static constexpr const char* kDefaultServer = "ws://127.0.0.1:7341/";
+    // The program's folder in the user's data folder.
+    static constexpr const char* kDataFolder = "glyphmoor";
 
     SdlOptions sdl;
     std::string server = kDefaultServer;

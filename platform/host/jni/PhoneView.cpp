@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kDesignWidth = 720;
 constexpr int kMaxViewSide = 8192;
 
 } // namespace
@@ -47,7 +46,10 @@ bool PhoneView::start(int viewWidth, int viewHeight, const std::string& resource
     }
     Director* director = Director::getInstance();
     director->setClock(&clock);
-    offscreen = SdlOffscreen::create(static_cast<float>(viewWidth) / kDesignWidth, false, error);
+    // The picture is drawn at the game's design size, scaled to the view.
+    director->setDesignResolutionSize(kGlyphmoorDesignSize.width, kGlyphmoorDesignSize.height);
+    offscreen = SdlOffscreen::create(static_cast<float>(viewWidth) / kGlyphmoorDesignSize.width,
+                                     false, error);
     if (!offscreen) {
         director->setClock(nullptr);
         return false;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    Director::setStartupDesignSize(Size{720, 1280});
     SdlOptions options;
     options.title = "Glyphmoor engine demo";
     std::string error;
@@ -24,9 +25,8 @@ int main(int argc, char** argv) {
                      error.empty() ? "unknown argument" : error.c_str(), SdlOptions::getUsage());
         return 2;
     }
-    if (!std::getenv("GLYPHMOOR_RESOURCES")) {
-        FileUtils::getInstance()->addSearchPath(GLYPHMOOR_RESOURCE_DIR);
-    }
+    FileUtils::getInstance()->addSearchPathFromEnvironment("GLYPHMOOR_RESOURCES",
+                                                           GLYPHMOOR_RESOURCE_DIR);
     bool started = false;
     int status = runSdlApplication(options, [&started] {
         Director::getInstance()->setAnimationInterval(1.0 / 60);
