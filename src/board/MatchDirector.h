@@ -141,6 +141,8 @@ public:
 
 private:
     WordCheck checkSelectedWord(const std::string& word) const;
+    // The signed-in player, whose side the match is seen from.
+    static String* currentUserID();
     // Letter stats in the other player's view; entries that are not numbers
     // are kept as they are.
     static Array* otherSideStats(Array* stats);

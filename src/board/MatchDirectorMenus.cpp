@@ -33,13 +33,13 @@ void appendLastMove(GameAlertView* view, const std::string& who, String* word) {
         false);
 }
 
-void appendOwnLastMove(GameAlertView* view, GameMatch* match) {
-    appendLastMove(view, "you", match->getOwnPlayedWord());
+void appendOwnLastMove(GameAlertView* view, GameMatch* match, const String* self) {
+    appendLastMove(view, "you", match->getOwnPlayedWord(self));
 }
 
-void appendOppLastMove(GameAlertView* view, GameMatch* match) {
-    if (String* name = match->getOppName()) {
-        appendLastMove(view, name->getText(), match->getOppPlayedWord());
+void appendOppLastMove(GameAlertView* view, GameMatch* match, const String* self) {
+    if (String* name = match->getOppName(self)) {
+        appendLastMove(view, name->getText(), match->getOppPlayedWord(self));
     }
 }
 
@@ -57,19 +57,19 @@ void MatchDirector::showMatchInfo() {
     Size visible = visibleSize();
     const float w = visible.width;
     const float h = visible.height;
-    String* name = gameMatch->getOppName();
+    String* name = gameMatch->getOppName(currentUserID());
     // A finished match is nobody's turn: the turn note gives the result.
     const bool over = gameMatch->checkIfMatchDone();
     const std::string result = gameMatch->checkIfMatchWin() ? "You Win" : "You Lose";
     if (playerType == 0) {
         showFloatingMessage(this, over ? result : "Your Turn", Point{180, h - 210});
-        String* word = gameMatch->getOppPlayedWord();
+        String* word = gameMatch->getOppPlayedWord(currentUserID());
         std::string note;
         if (name && word) {
             if (word->length() == 0) {
                 note = name->getText() + " Passed";
             } else {
-                highlightTiles(gameMatch->getOppPlayedIndexs());
+                highlightTiles(gameMatch->getOppPlayedIndexs(currentUserID()));
                 note = name->getText() + " Played " + word->getText();
             }
         } else if (name) {
@@ -80,11 +80,11 @@ void MatchDirector::showMatchInfo() {
         showFloatingMessage(this, note, Point{w - 180, h - 90});
         return;
     }
-    if (String* word = gameMatch->getOwnPlayedWord()) {
+    if (String* word = gameMatch->getOwnPlayedWord(currentUserID())) {
         if (word->length() == 0) {
             showFloatingMessage(this, "You Passed", Point{180, h - 90});
         } else {
-            highlightTiles(gameMatch->getOwnPlayedIndexs());
+            highlightTiles(gameMatch->getOwnPlayedIndexs(currentUserID()));
             showFloatingMessage(this, "You Played " + word->getText(), Point{180, h - 90});
         }
     }
@@ -103,13 +103,13 @@ void MatchDirector::showMatchOptionView() {
         showGameManagerInputView();
         return;
     }
-    String* name = gameMatch->getOppName();
+    String* name = gameMatch->getOppName(currentUserID());
     std::string title = playerType == 0 ? "Your Turn"
                         : name          ? "Wating For " + name->getText() + " Turn"
                                         : "Wating For Opp Join";
     GameAlertView* view = titledAlert("match_option_view", title);
-    appendOwnLastMove(view, gameMatch);
-    appendOppLastMove(view, gameMatch);
+    appendOwnLastMove(view, gameMatch, currentUserID());
+    appendOppLastMove(view, gameMatch, currentUserID());
     view->appendOtherbutton(alertButton("Played Words", 4));
     view->appendOtherbutton(alertButton("Resign", 2));
     if (playerType == 0) {
@@ -140,11 +140,11 @@ void MatchDirector::showModeMatchInfo() {
         return;
     }
     GameAlertView* view = titledAlert("update_match_info", "Your Turn");
-    appendOwnLastMove(view, gameMatch);
-    if (!gameMatch->getOppName()) {
+    appendOwnLastMove(view, gameMatch, currentUserID());
+    if (!gameMatch->getOppName(currentUserID())) {
         return;
     }
-    appendOppLastMove(view, gameMatch);
+    appendOppLastMove(view, gameMatch, currentUserID());
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
@@ -153,8 +153,8 @@ void MatchDirector::showPlayedWords() {
         return;
     }
     GameAlertView* view = titledAlert("played_words_match_info", "Played Words");
-    Array* mine = gameMatch->getOwnPlayedWords();
-    Array* theirs = gameMatch->getOppPlayedWords();
+    Array* mine = gameMatch->getOwnPlayedWords(currentUserID());
+    Array* theirs = gameMatch->getOppPlayedWords(currentUserID());
     size_t count = std::max(mine ? mine->count() : 0, theirs ? theirs->count() : 0);
     for (size_t i = 0; i < count; ++i) {
         if (auto* word = mine ? valueCast<String>(mine->objectAtIndex(i)) : nullptr) {
@@ -168,9 +168,9 @@ void MatchDirector::showPlayedWords() {
 }
 
 void MatchDirector::modeMatchInfoDidClose() {
-    String* word = gameMatch ? gameMatch->getOppPlayedWord() : nullptr;
+    String* word = gameMatch ? gameMatch->getOppPlayedWord(currentUserID()) : nullptr;
     if (word && word->length() > 0) {
-        highlightTiles(gameMatch->getOppPlayedIndexs());
+        highlightTiles(gameMatch->getOppPlayedIndexs(currentUserID()));
     }
 }
 
@@ -232,7 +232,7 @@ void MatchDirector::passMethod() {
 void MatchDirector::rematchMethod() {
     GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
     center->tracvEvent("rematch", "");
-    center->createMatchWithUser(gameMatch ? gameMatch->getOppUser() : nullptr);
+    center->createMatchWithUser(gameMatch ? gameMatch->getOppUser(currentUserID()) : nullptr);
 }
 
 void MatchDirector::goBack() {

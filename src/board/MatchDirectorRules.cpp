@@ -5,8 +5,8 @@
 
 #include "engine/Integer.h"
 #include "model/BoardRules.h"
+#include "model/Utilities.h"
 #include "net/GameDataCenter.h"
-#include "net/Utilities.h"
 
 namespace {
 
@@ -92,6 +92,10 @@ bool isFirstPlayer(const GameMatch* match, const String* id) {
 
 } // namespace
 
+String* MatchDirector::currentUserID() {
+    return GameDataCenter::sharedGameDataCenter()->getCurrentUserID();
+}
+
 int MatchDirector::getPlayerType() const {
     if (!gameMatch) {
         return 0;
@@ -132,8 +136,10 @@ bool MatchDirector::checkInputWordUsed(const String* word) const {
     if (!gameMatch || !word) {
         return false;
     }
-    std::vector<std::string> earlier = Utilities::textsOf(gameMatch->getOwnPlayedWords());
-    std::vector<std::string> theirs = Utilities::textsOf(gameMatch->getOppPlayedWords());
+    std::vector<std::string> earlier =
+        Utilities::textsOf(gameMatch->getOwnPlayedWords(currentUserID()));
+    std::vector<std::string> theirs =
+        Utilities::textsOf(gameMatch->getOppPlayedWords(currentUserID()));
     earlier.insert(earlier.end(), theirs.begin(), theirs.end());
     return rules::isContainedInAny(word->getText(), earlier);
 }

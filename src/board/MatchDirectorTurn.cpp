@@ -18,9 +18,9 @@
 #include "engine/Sequence.h"
 #include "engine/SpriteFrameCache.h"
 #include "model/BoardRules.h"
+#include "model/Utilities.h"
 #include "net/GameDataCenter.h"
 #include "net/JSONParser.h"
-#include "net/Utilities.h"
 #include "ui/AlertText.h"
 #include "ui/GameAlertCenter.h"
 #include "ui/UFOView.h"
@@ -334,7 +334,7 @@ void MatchDirector::updateMatchDirector(GameMatch* match, bool joined) {
         showModeMatchInfo();
         return;
     }
-    String* name = gameMatch->getOppName();
+    String* name = gameMatch->getOppName(currentUserID());
     if (name && GameDataCenter::sharedGameDataCenter()->getIsInForground()) {
         Size visible = visibleSize();
         showFloatingMessage(this, name->getText() + " joined this match\n",
@@ -363,7 +363,7 @@ void MatchDirector::showOwnPlayedWordWithAnimate(Ref*) {
     if (!gameMatch) {
         return;
     }
-    String* word = gameMatch->getOwnPlayedWord();
+    String* word = gameMatch->getOwnPlayedWord(currentUserID());
     std::string text;
     if (!word) {
         GameUser* self = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
@@ -372,7 +372,7 @@ void MatchDirector::showOwnPlayedWordWithAnimate(Ref*) {
         text = "You passed";
     } else {
         text = "You played " + word->getText();
-        highlightTiles(gameMatch->getOwnPlayedIndexs());
+        highlightTiles(gameMatch->getOwnPlayedIndexs(currentUserID()));
     }
     showFloatingMessage(this, text, ownScoreButton->getPosition());
 }
@@ -381,8 +381,8 @@ void MatchDirector::showOppPlayedWordWithAnimate(Ref*) {
     if (!gameMatch) {
         return;
     }
-    String* name = gameMatch->getOppName();
-    String* word = gameMatch->getOppPlayedWord();
+    String* name = gameMatch->getOppName(currentUserID());
+    String* word = gameMatch->getOppPlayedWord(currentUserID());
     std::string text;
     if (!name) {
         text = "wait for join";
@@ -392,7 +392,7 @@ void MatchDirector::showOppPlayedWordWithAnimate(Ref*) {
         text = name->getText() + " passed";
     } else {
         text = name->getText() + " played " + word->getText();
-        highlightTiles(gameMatch->getOppPlayedIndexs());
+        highlightTiles(gameMatch->getOppPlayedIndexs(currentUserID()));
     }
     showFloatingMessage(this, text, oppScoreButton->getPosition(), 10);
 }

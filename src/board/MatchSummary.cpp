@@ -1,10 +1,12 @@
 #include "board/MatchSummary.h"
 
+#include "net/GameDataCenter.h"
 #include "ui/AlertText.h"
 
 GameAlertView* makeMatchSummary(const char* uid, GameMatch* match, int own, int opp) {
     GameAlertView* view = titledAlert(uid, match->checkIfMatchWin() ? "You Win" : "You Lose");
-    String* name = match->getOppName();
+    String* self = GameDataCenter::sharedGameDataCenter()->getCurrentUserID();
+    String* name = match->getOppName(self);
     auto add = [view](GameAlertString* text) { view->appendMessage(text, false); };
     auto score = [](int value, const char* colour) {
         return alertText(std::to_string(value), 20, colour, nullptr);
@@ -20,16 +22,16 @@ GameAlertView* makeMatchSummary(const char* uid, GameMatch* match, int own, int 
         add(alertText("-", 20, "#000000", nullptr));
         add(score(second, secondColour));
     };
-    if (stringsEqual(match->getLastPlayerID(), match->getOppID())) {
+    if (stringsEqual(match->getLastPlayerID(), match->getOppID(self))) {
         if (name) {
             add(alertText(name->getText() + " played ", 20, "#585858", nullptr));
-            outcome(match->getOppPlayedWord(), opp > own, opp, "red", own, "blue");
+            outcome(match->getOppPlayedWord(self), opp > own, opp, "red", own, "blue");
         }
         return view;
     }
     add(alertText("You played ", 20, "#585858", nullptr));
     if (name) {
-        outcome(match->getOwnPlayedWord(), !(opp > own), own, "blue", opp, "red");
+        outcome(match->getOwnPlayedWord(self), !(opp > own), own, "blue", opp, "red");
     }
     return view;
 }

@@ -7,8 +7,8 @@
 #include "engine/Director.h"
 #include "main/GamePreviewViewCell.h"
 #include "main/ListedMatch.h"
+#include "model/Utilities.h"
 #include "net/GameDataCenter.h"
-#include "net/Utilities.h"
 #include "ui/UFOView.h"
 
 MatchDirector* GameDirector::makeEntry(GameMatch* match) {
@@ -50,7 +50,8 @@ void GameDirector::didRecvJoinMatchNotification(Ref* object) {
     if (GamePreviewViewCell* row = entry->getPreivewViewCell()) {
         row->updateView(true);
     }
-    GameUser* opponent = match->getOppUser();
+    GameUser* opponent =
+        match->getOppUser(GameDataCenter::sharedGameDataCenter()->getCurrentUserID());
     if (opponent && opponent->getUserName()) {
         GameDataCenter::sharedGameDataCenter()->saveOppIfNeeded(opponent);
     }

@@ -25,7 +25,7 @@ void GameDirector::showMatchOptionView(MatchDirector* md) {
     GameMatch* match = md->getGameMatch();
     GameAlertView* view = titledAlert("match_option_view", "Options");
     view->appendOtherbutton(alertButton(match->checkIfMatchDone() ? "Remove" : "Resign", 1));
-    if (match->getOppID()) {
+    if (match->getOppID(GameDataCenter::sharedGameDataCenter()->getCurrentUserID())) {
         view->appendOtherbutton(alertButton("Rematch", 2));
     }
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
@@ -107,6 +107,8 @@ void GameDirector::rematchMethod() {
     GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
     center->tracvEvent("rematch", "");
     GameMatch* match = selectedMatchDirector->getGameMatch();
-    center->createMatchWithUser(match ? match->getOppUser() : nullptr);
+    center->createMatchWithUser(
+        match ? match->getOppUser(GameDataCenter::sharedGameDataCenter()->getCurrentUserID())
+              : nullptr);
     selectedMatchDirector = nullptr;
 }

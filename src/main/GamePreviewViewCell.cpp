@@ -151,7 +151,8 @@ void GamePreviewViewCell::updateView(bool force) {
         statusLabel->setString("Your Turn");
         showFrame(turnSprite, "preview_your_turn.png");
     }
-    GameUser* opponent = match->getOppUser();
+    GameUser* opponent =
+        match->getOppUser(GameDataCenter::sharedGameDataCenter()->getCurrentUserID());
     if (opponent && opponent->getUserName()) {
         const float room =
             Director::getInstance()->getVisibleSize().width - kRightMargin - leftOf(opponentLabel);

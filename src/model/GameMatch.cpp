@@ -2,17 +2,12 @@
 
 #include "engine/Integer.h"
 #include "model/BoardRules.h"
+#include "model/Utilities.h"
 #include "net/GameDataCenter.h"
-#include "net/Utilities.h"
 
 #include <vector>
 
 namespace {
-
-String* currentUserID() {
-    GameUser* user = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
-    return user ? user->getUserUUID() : nullptr;
-}
 
 // Tile states as plain numbers; an entry that is not an integer object is
 // taken as a value outside the known states.
@@ -102,27 +97,26 @@ Dictionary* GameMatch::getMatchInfo() const {
     return info;
 }
 
-GameUser* GameMatch::getOppUser() const {
+GameUser* GameMatch::getOppUser(const String* selfID) const {
     if (!players) {
         return nullptr;
     }
-    String* self = currentUserID();
     for (Ref* entry : *players) {
         auto* user = dynamic_cast<GameUser*>(entry);
-        if (user && !stringsEqual(user->getUserUUID(), self)) {
+        if (user && !stringsEqual(user->getUserUUID(), selfID)) {
             return user;
         }
     }
     return nullptr;
 }
 
-String* GameMatch::getOppID() const {
-    GameUser* opponent = getOppUser();
+String* GameMatch::getOppID(const String* selfID) const {
+    GameUser* opponent = getOppUser(selfID);
     return opponent ? opponent->getUserUUID() : nullptr;
 }
 
-String* GameMatch::getOppName() const {
-    GameUser* opponent = getOppUser();
+String* GameMatch::getOppName(const String* selfID) const {
+    GameUser* opponent = getOppUser(selfID);
     return opponent ? opponent->getUserName() : nullptr;
 }
 
@@ -134,40 +128,40 @@ Array* GameMatch::playedEntriesOf(const String* userID) const {
     return entries && !entries->empty() ? entries : nullptr;
 }
 
-Array* GameMatch::getOwnPlayedWords() const {
-    return wordsOf(playedEntriesOf(currentUserID()));
+Array* GameMatch::getOwnPlayedWords(const String* selfID) const {
+    return wordsOf(playedEntriesOf(selfID));
 }
 
-String* GameMatch::getOwnPlayedWord() const {
-    return Utilities::asString(lastMember(playedEntriesOf(currentUserID()), "word"));
+String* GameMatch::getOwnPlayedWord(const String* selfID) const {
+    return Utilities::asString(lastMember(playedEntriesOf(selfID), "word"));
 }
 
-Array* GameMatch::getOwnPlayedIndexs() const {
-    return Utilities::asArray(lastMember(playedEntriesOf(currentUserID()), "index"));
+Array* GameMatch::getOwnPlayedIndexs(const String* selfID) const {
+    return Utilities::asArray(lastMember(playedEntriesOf(selfID), "index"));
 }
 
-Array* GameMatch::getOppPlayedWords() const {
-    return wordsOf(playedEntriesOf(getOppID()));
+Array* GameMatch::getOppPlayedWords(const String* selfID) const {
+    return wordsOf(playedEntriesOf(getOppID(selfID)));
 }
 
-String* GameMatch::getOppPlayedWord() const {
-    return Utilities::asString(lastMember(playedEntriesOf(getOppID()), "word"));
+String* GameMatch::getOppPlayedWord(const String* selfID) const {
+    return Utilities::asString(lastMember(playedEntriesOf(getOppID(selfID)), "word"));
 }
 
-Array* GameMatch::getOppPlayedIndexs() const {
-    return Utilities::asArray(lastMember(playedEntriesOf(getOppID()), "index"));
+Array* GameMatch::getOppPlayedIndexs(const String* selfID) const {
+    return Utilities::asArray(lastMember(playedEntriesOf(getOppID(selfID)), "index"));
 }
 
 bool GameMatch::checkIfMatchDone() const {
     return rules::isFinished(statesOf(letterStats));
 }
 
-bool GameMatch::checkThePlayerIsCreator() const {
+bool GameMatch::checkThePlayerIsCreator(const String* selfID) const {
     if (!players || players->empty()) {
         return true;
     }
     auto* first = dynamic_cast<GameUser*>(players->objectAtIndex(0));
-    return first && stringsEqual(first->getUserUUID(), currentUserID());
+    return first && stringsEqual(first->getUserUUID(), selfID);
 }
 
 bool GameMatch::checkIfMatchWin() const {

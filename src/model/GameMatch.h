@@ -13,7 +13,8 @@
 //
 // Tile states in `LetterStats` are 0 neutral, 1/2 one side, 3/4 the other;
 // which side is which depends on who holds the record (stored or board view).
-// Queries about "own" and "opponent" compare with the signed-in user.
+// Queries about "own" and "opponent" are asked for a player: `selfID` is the
+// id of the player of this device (null when nobody is signed in).
 class GameMatch : public Ref {
 public:
     static GameMatch* create();
@@ -42,24 +43,24 @@ public:
     virtual Dictionary* getPlayedWords() const { return playedWords.get(); }
     virtual void setPlayedWords(Dictionary* value) { playedWords = value; }
 
-    // The first player whose id is not the signed-in user's.
-    GameUser* getOppUser() const;
-    String* getOppID() const;
-    String* getOppName() const;
+    // The first player whose id is not `selfID`.
+    GameUser* getOppUser(const String* selfID) const;
+    String* getOppID(const String* selfID) const;
+    String* getOppName(const String* selfID) const;
 
     // Words (oldest first), last word and last word's tile indexes of each
     // side; null when that side has played nothing.
-    Array* getOwnPlayedWords() const;
-    String* getOwnPlayedWord() const;
-    Array* getOwnPlayedIndexs() const;
-    Array* getOppPlayedWords() const;
-    String* getOppPlayedWord() const;
-    Array* getOppPlayedIndexs() const;
+    Array* getOwnPlayedWords(const String* selfID) const;
+    String* getOwnPlayedWord(const String* selfID) const;
+    Array* getOwnPlayedIndexs(const String* selfID) const;
+    Array* getOppPlayedWords(const String* selfID) const;
+    String* getOppPlayedWord(const String* selfID) const;
+    Array* getOppPlayedIndexs(const String* selfID) const;
 
     // No neutral tile left.
     bool checkIfMatchDone() const;
-    // True without players, else whether the signed-in user is the first.
-    bool checkThePlayerIsCreator() const;
+    // True without players, else whether `selfID` is the first player's.
+    bool checkThePlayerIsCreator(const String* selfID) const;
     // More tiles in 1/2 than in 3/4, as the record holds them now.
     bool checkIfMatchWin() const;
 

@@ -1,6 +1,6 @@
 #include "model/GameUser.h"
 
-#include "net/Utilities.h"
+#include "model/Utilities.h"
 
 GameUser* GameUser::create() {
     return createAutoreleased<GameUser>();

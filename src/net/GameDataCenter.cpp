@@ -40,6 +40,10 @@ GameDataCenter::~GameDataCenter() {
     }
 }
 
+String* GameDataCenter::getCurrentUserID() const {
+    return currentUser ? currentUser->getUserUUID() : nullptr;
+}
+
 bool GameDataCenter::checkIsSelf(const String* userID) const {
     return currentUser && stringsEqual(currentUser->getUserUUID(), userID);
 }

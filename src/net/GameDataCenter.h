@@ -41,6 +41,8 @@ public:
     // The signed-in player, or null.
     virtual GameUser* getCurrentUser() const { return currentUser.get(); }
     virtual void setCurrentUser(GameUser* user) { currentUser = user; }
+    // The signed-in user's id, or null: the player a match is seen by.
+    String* getCurrentUserID() const;
     // Whether `userID` is the signed-in player's id (false while nobody is).
     bool checkIsSelf(const String* userID) const;
     // The player of this device: the signed-in one, or while the socket is

@@ -6,8 +6,8 @@
 #include "engine/Integer.h"
 #include "engine/NotificationCenter.h"
 #include "model/GameMatch.h"
+#include "model/Utilities.h"
 #include "net/JSONObject.h"
-#include "net/Utilities.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ void GameDataCenter::takePush(Dictionary* message, int32_t id, const std::string
     if (kind == "update_match") {
         post(kGameDataCenterDidRecvServerUpdateMatchNotification, match);
         String* last = match->getLastPlayerID();
-        String* name = match->getOppName();
-        String* word = match->getOppPlayedWord();
+        String* name = match->getOppName(getCurrentUserID());
+        String* word = match->getOppPlayedWord(getCurrentUserID());
         if (last && !checkIsSelf(last) && name && word) {
             showNotification(name->getText() + " played \"" + word->getText() + "\"");
         }

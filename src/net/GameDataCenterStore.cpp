@@ -4,8 +4,8 @@
 #include "net/GameDataCenter.h"
 
 #include "engine/UserDefault.h"
+#include "model/Utilities.h"
 #include "net/JSONParser.h"
-#include "net/Utilities.h"
 
 void GameDataCenter::loadLocalOpps() {
     std::string text = UserDefault::getInstance()->getStringForKey(kLocalOppsInfoKey);

@@ -3,8 +3,8 @@
 #include "engine/Integer.h"
 #include "host/Host.h"
 #include "host/NativeEntryPoints.h"
+#include "model/Utilities.h"
 #include "net/JSONParser.h"
-#include "net/Utilities.h"
 #include "ui/GameAlertListener.h"
 
 #include <algorithm>

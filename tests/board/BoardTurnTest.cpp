@@ -212,8 +212,8 @@ TEST_F(BoardTurnTest, OpponentJoiningDuringTheAnimationKeepsTheTurnWhole) {
     EXPECT_NE(request.find(R"("letter_stats":[1,1,1,0,)"), std::string::npos) << request;
     EXPECT_NE(request.find(R"("played_words":{"me":[{"word":"CAT")"), std::string::npos);
     // The turn went out before the join; the board has taken the opponent in.
-    ASSERT_NE(b->getGameMatch()->getOppName(), nullptr);
-    EXPECT_EQ(b->getGameMatch()->getOppName()->getText(), "Bo");
+    ASSERT_NE(b->getGameMatch()->getOppName(center->getCurrentUserID()), nullptr);
+    EXPECT_EQ(b->getGameMatch()->getOppName(center->getCurrentUserID())->getText(), "Bo");
     EXPECT_EQ(b->getGameMatch()->getLastPlayerID()->getText(), "me");
     EXPECT_EQ(JSONParser::textOfObject(b->getGameMatch()->getLetterStats()).substr(0, 8),
               "[1,1,1,0");

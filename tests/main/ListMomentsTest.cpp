@@ -102,8 +102,13 @@ TEST_F(ListMomentsTest, AListFromBeforeOurTurnReachedTheServerDoesNotUndoIt) {
     signInWith(ours);
     MatchDirector* entry = static_cast<MatchDirector*>(main->getMatchDirectors()->objectAtIndex(0));
     reconnectWith(matchWithID("A"));
-    ASSERT_NE(entry->getGameMatch()->getOwnPlayedWord(), nullptr);
-    EXPECT_EQ(entry->getGameMatch()->getOwnPlayedWord()->getText(), "CAT");
+    ASSERT_NE(entry->getGameMatch()->getOwnPlayedWord(
+                  GameDataCenter::sharedGameDataCenter()->getCurrentUserID()),
+              nullptr);
+    EXPECT_EQ(entry->getGameMatch()
+                  ->getOwnPlayedWord(GameDataCenter::sharedGameDataCenter()->getCurrentUserID())
+                  ->getText(),
+              "CAT");
 }
 
 TEST_F(ListMomentsTest, OneLongPressOpensOneMenu) {

@@ -99,16 +99,16 @@ TEST_F(GameMatchTest, OpponentIsTheFirstPlayerWhoIsNotMe) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.players);
         GameMatch* match = matchOf(R"({"players":)" + c.players + "}");
-        GameUser* opponent = match->getOppUser();
+        GameUser* opponent = match->getOppUser(self());
         std::string got = !opponent                 ? "<none>"
                           : opponent->getUserUUID() ? opponent->getUserUUID()->getText()
                                                     : "<id none>";
         EXPECT_EQ(got, c.opponent);
         if (opponent && opponent->getUserUUID()) {
-            EXPECT_EQ(textOrNone(match->getOppName()), "N" + c.opponent);
+            EXPECT_EQ(textOrNone(match->getOppName(self())), "N" + c.opponent);
         }
     }
-    EXPECT_EQ(GameMatch::create()->getOppUser(), nullptr);
+    EXPECT_EQ(GameMatch::create()->getOppUser(self()), nullptr);
 }
 
 TEST_F(GameMatchTest, PlayedWordsOfEachSide) {
@@ -116,20 +116,20 @@ TEST_F(GameMatchTest, PlayedWordsOfEachSide) {
         matchOf(R"({"players":)" + playersOf({"me", "you"}) +
                 R"(,"match_data":{"played_words":{"me":[{"word":"CAT","index":[1,2,3]},)"
                 R"({"word":"DOG","index":[4,5,6]}],"you":[]}}})");
-    EXPECT_EQ(textOf(match->getOwnPlayedWords()), R"(["CAT","DOG"])");
-    EXPECT_EQ(textOrNone(match->getOwnPlayedWord()), "DOG");
-    EXPECT_EQ(textOf(match->getOwnPlayedIndexs()), "[4,5,6]");
+    EXPECT_EQ(textOf(match->getOwnPlayedWords(self())), R"(["CAT","DOG"])");
+    EXPECT_EQ(textOrNone(match->getOwnPlayedWord(self())), "DOG");
+    EXPECT_EQ(textOf(match->getOwnPlayedIndexs(self())), "[4,5,6]");
     // An empty list counts as nothing played.
-    EXPECT_EQ(match->getOppPlayedWords(), nullptr);
-    EXPECT_EQ(match->getOppPlayedWord(), nullptr);
-    EXPECT_EQ(match->getOppPlayedIndexs(), nullptr);
+    EXPECT_EQ(match->getOppPlayedWords(self()), nullptr);
+    EXPECT_EQ(match->getOppPlayedWord(self()), nullptr);
+    EXPECT_EQ(match->getOppPlayedIndexs(self()), nullptr);
     // Seen from the other side.
     signIn("you");
-    EXPECT_EQ(textOrNone(match->getOppPlayedWord()), "DOG");
-    EXPECT_EQ(match->getOwnPlayedWords(), nullptr);
+    EXPECT_EQ(textOrNone(match->getOppPlayedWord(self())), "DOG");
+    EXPECT_EQ(match->getOwnPlayedWords(self()), nullptr);
     // Nobody signed in: no own words.
     GameDataCenter::sharedGameDataCenter()->setCurrentUser(nullptr);
-    EXPECT_EQ(match->getOwnPlayedWord(), nullptr);
+    EXPECT_EQ(match->getOwnPlayedWord(self()), nullptr);
 }
 
 TEST_F(GameMatchTest, DoneAndWin) {
@@ -164,12 +164,12 @@ TEST_F(GameMatchTest, DoneAndWin) {
 }
 
 TEST_F(GameMatchTest, CreatorIsTheFirstPlayer) {
-    EXPECT_TRUE(GameMatch::create()->checkThePlayerIsCreator());
-    EXPECT_TRUE(matchOf(R"({"players":[]})")->checkThePlayerIsCreator());
-    EXPECT_TRUE(
-        matchOf(R"({"players":)" + playersOf({"me", "you"}) + "}")->checkThePlayerIsCreator());
-    EXPECT_FALSE(
-        matchOf(R"({"players":)" + playersOf({"you", "me"}) + "}")->checkThePlayerIsCreator());
+    EXPECT_TRUE(GameMatch::create()->checkThePlayerIsCreator(self()));
+    EXPECT_TRUE(matchOf(R"({"players":[]})")->checkThePlayerIsCreator(self()));
+    EXPECT_TRUE(matchOf(R"({"players":)" + playersOf({"me", "you"}) + "}")
+                    ->checkThePlayerIsCreator(self()));
+    EXPECT_FALSE(matchOf(R"({"players":)" + playersOf({"you", "me"}) + "}")
+                     ->checkThePlayerIsCreator(self()));
 }
 
 TEST_F(GameMatchTest, CurrentUserIsKeptAndComparedByText) {

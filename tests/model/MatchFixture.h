@@ -21,6 +21,9 @@ protected:
         GameDataCenter::sharedGameDataCenter()->setCurrentUser(user);
     }
 
+    // The signed-in player, as the screens ask a match for it.
+    static String* self() { return GameDataCenter::sharedGameDataCenter()->getCurrentUserID(); }
+
     static Dictionary* dictionaryOf(const std::string& text) {
         JSONObject* json = JSONParser::parserData(text);
         EXPECT_TRUE(json->isDictionaryJsonObject()) << text;

@@ -8,8 +8,8 @@
 #include "engine/TouchDispatcher.h"
 #include "host/Host.h"
 #include "model/BoardRules.h"
+#include "model/Utilities.h"
 #include "net/GameDataCenter.h"
-#include "net/Utilities.h"
 #include "ui/GameAlertCenter.h"
 
 #include <algorithm>
@@ -159,11 +159,13 @@ void AutoPlayer::takeTurn(MatchDirector* board) {
     for (int i = 0; i < rules::kTileCount; ++i) {
         states.push_back(board->getLetterItem(static_cast<size_t>(i))->getLetterSpriteState());
     }
-    std::vector<std::string> played = Utilities::textsOf(match->getOwnPlayedWords());
+    std::vector<std::string> played = Utilities::textsOf(
+        match->getOwnPlayedWords(GameDataCenter::sharedGameDataCenter()->getCurrentUserID()));
     ownTurnsBefore = played.size();
     submitBefore = board->getSubmitMessageID();
     framesUnsent = 0;
-    std::vector<std::string> theirs = Utilities::textsOf(match->getOppPlayedWords());
+    std::vector<std::string> theirs = Utilities::textsOf(
+        match->getOppPlayedWords(GameDataCenter::sharedGameDataCenter()->getCurrentUserID()));
     played.insert(played.end(), theirs.begin(), theirs.end());
     std::vector<int> word = chooseWord(dictionary, letters, states, played);
     if (word.empty()) {
@@ -252,7 +254,8 @@ void AutoPlayer::step() {
         return;
     }
     if (phase == Phase::Submitted) {
-        Array* own = match->getOwnPlayedWords();
+        Array* own =
+            match->getOwnPlayedWords(GameDataCenter::sharedGameDataCenter()->getCurrentUserID());
         if (board->getPlayerType() == 1 || (own && own->count() > ownTurnsBefore)) {
             shot("my-turn");
             phase = Phase::Idle;

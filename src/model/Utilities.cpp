@@ -1,4 +1,4 @@
-#include "net/Utilities.h"
+#include "model/Utilities.h"
 
 #include "engine/Array.h"
 #include "engine/Dictionary.h"
