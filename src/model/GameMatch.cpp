@@ -2,8 +2,8 @@
 
 #include "engine/Integer.h"
 #include "model/BoardRules.h"
+#include "model/LetterDraw.h"
 #include "model/Utilities.h"
-#include "net/GameDataCenter.h"
 
 #include <vector>
 
@@ -171,7 +171,7 @@ bool GameMatch::checkIfMatchWin() const {
 
 GameMatch* GameMatch::createRandomMatch() {
     GameMatch* match = create();
-    match->setLetters(GameDataCenter::randomLetters());
+    match->setLetters(LetterDraw::randomLetters());
     Array* stats = Array::create();
     for (int i = 0; i < rules::kTileCount; ++i) {
         stats->addObject(Integer::create(0));

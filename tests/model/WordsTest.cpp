@@ -1,6 +1,8 @@
 #include "MatchFixture.h"
 
 #include "engine/FileUtils.h"
+#include "model/LetterDraw.h"
+#include "model/WordList.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,9 +32,7 @@ protected:
     void writeList(const std::string& name, const std::string& content) {
         std::ofstream(folder / name) << content;
     }
-    static bool lookUp(const std::string& word) {
-        return GameDataCenter::checkWordExsist(String::create(word));
-    }
+    static bool lookUp(const std::string& word) { return WordList::contains(String::create(word)); }
 
     fs::path folder;
     std::vector<std::string> saved;
@@ -109,7 +109,7 @@ TEST(GeneratedWordListTest, CommonWordsAreFoundAndOthersAreNot) {
                           {"LONDON", false}, {"XQZV", false}, {"DONT", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        EXPECT_EQ(GameDataCenter::checkWordExsist(String::create(c.word)), c.found);
+        EXPECT_EQ(WordList::contains(String::create(c.word)), c.found);
     }
     files->setSearchPaths(saved);
 }
@@ -144,7 +144,7 @@ TEST(LetterSupplyTest, BoardsAreTwentyFiveLettersOfTheTable) {
     EXPECT_EQ(table.size(), 22u);
     std::set<char> seen;
     for (int board = 0; board < 400; ++board) {
-        std::string letters = GameDataCenter::randomLetters()->getText();
+        std::string letters = LetterDraw::randomLetters()->getText();
         ASSERT_EQ(letters.size(), 25u);
         for (char c : letters) {
             ASSERT_TRUE(table.count(c)) << c;
@@ -167,7 +167,7 @@ TEST(LetterSupplyTest, RandomMatchSendsOnlyLettersAndNeutralStates) {
 }
 
 TEST(LetterSupplyTest, UpToLowLowersOnlyAsciiCapitals) {
-    EXPECT_EQ(GameDataCenter::UpToLow("AbZ-\xc3\x89!"), "abz-\xc3\x89!");
+    EXPECT_EQ(WordList::lowerCase("AbZ-\xc3\x89!"), "abz-\xc3\x89!");
 }
 
 } // namespace
