@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         std::fputs(DesktopOptions::getUsage().c_str(), stdout);
         return 0;
     }
+    options.sdl.title = "Glyphmoor";
     DesktopHostSettings settings;
     if (!ServerUrl::parse(options.server, settings.server, error)) {
         std::fprintf(stderr, "glyphmoor: %s\n", error.c_str());

@@ -5,19 +5,20 @@
 #include <vector>
 
 // How a program runs on the SDL backend, from its command line:
-//   --scale FACTOR     window size as a fraction of the 720 x 1280 design area
+//   --scale FACTOR     window size as a fraction of the design area
 //   --screenshot FILE  save the picture as a PNG and quit ...
 //   --after SECONDS    ... once the scene has run this long (0: first frame)
 //   --headless         no window; with --screenshot the picture is drawn off screen
 struct SdlOptions {
-    static constexpr float kDefaultScale = 405.0f / 720.0f;
+    static constexpr float kDefaultScale = 9.0f / 16.0f;
     static constexpr float kMaxScale = 4;
 
     float scale = kDefaultScale;
     std::string screenshotPath;
     double screenshotAfter = 0;
     bool headless = false;
-    std::string title = "Glyphmoor";
+    // The window's title, the program's name for itself.
+    std::string title;
     // The window was minimised (true) or restored (false).
     std::function<void(bool background)> backgroundHandler;
     // Arguments that are not the backend's, in order, for the program.
