@@ -4,6 +4,7 @@
 
 #include "BotRequests.h"
 #include "LevelChooser.h"
+#include "server/WordList.h"
 
 #include <cstdio>
 #include <functional>
@@ -104,7 +105,7 @@ int main() {
         std::fprintf(stderr, "bench_bot: %s\n", words.getError().c_str());
         return 1;
     }
-    WordFinder finder(*words);
+    WordFinder finder(words->getWords());
     Expected<CommonWords> loaded = CommonWords::load(CommonWords::kDefaultPath);
     CommonWords common = loaded ? std::move(*loaded) : CommonWords::fromWords({});
     std::printf("common words: %s\n",

@@ -1,6 +1,7 @@
 #include "LevelChooser.h"
 
 #include "TestWords.h"
+#include "server/WordList.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(LevelChooserTest, EachLevelPlaysItsKindOfWord) {
          {"GIB", "HOB", "SCOWLED", "COWBIRDS"},
          2},
     };
-    WordFinder finder(kWords);
+    WordFinder finder(kWords.getWords());
     std::vector<std::string> candidates = finder.findSpellable(kTestBoard);
     States neutral{};
     for (const Case& c : cases) {
@@ -91,7 +92,7 @@ TEST(LevelChooserTest, EachLevelPlaysItsKindOfWord) {
 }
 
 TEST(LevelChooserTest, PassesOnlyWhenNoWordIsLeft) {
-    WordFinder finder(kWords);
+    WordFinder finder(kWords.getWords());
     LevelChooser chooser(finder, &kCommon);
     std::mt19937 random(3);
     BotMove move =

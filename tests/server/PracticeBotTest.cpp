@@ -32,7 +32,7 @@ protected:
         auto loaded = WordList::load(settings.wordsDirectory);
         ASSERT_TRUE(loaded);
         words = std::move(*loaded);
-        finder = std::make_unique<WordFinder>(words);
+        finder = std::make_unique<WordFinder>(words.getWords());
     }
 
     std::unique_ptr<PracticeBot>

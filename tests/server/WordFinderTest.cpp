@@ -2,6 +2,7 @@
 
 #include "ClientRequests.h"
 #include "TestWords.h"
+#include "server/WordList.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ const WordList kWords =
 using States = std::array<int, rules::kTileCount>;
 
 TEST(WordFinderTest, FindsExactlyTheWordsTheLettersSpell) {
-    WordFinder finder(kWords);
+    WordFinder finder(kWords.getWords());
     std::vector<std::string> found = finder.findSpellable(kTestBoard);
     std::sort(found.begin(), found.end());
     // No ZOO (no Z), no TATTOO or TACT (one T only).
@@ -25,7 +26,7 @@ TEST(WordFinderTest, FindsExactlyTheWordsTheLettersSpell) {
 }
 
 TEST(WordFinderTest, PrefersCapturingTheOpponentsTiles) {
-    WordFinder finder(kWords);
+    WordFinder finder(kWords.getWords());
     States states{};
     // The opponent holds C, A, T unprotected; everything else is neutral.
     for (int tile : {0, 1, 2}) {
@@ -38,14 +39,14 @@ TEST(WordFinderTest, PrefersCapturingTheOpponentsTiles) {
 }
 
 TEST(WordFinderTest, TakesNeutralTilesBeforeItsOwn) {
-    WordFinder finder(kWords);
+    WordFinder finder(kWords.getWords());
     States states{};
     states[21] = rules::kOwn; // the O of COW is ours; the O of DOG (5) is neutral
     EXPECT_EQ(finder.chooseTiles(kTestBoard, states, "GOD"), (std::vector<int>{6, 5, 4}));
 }
 
 TEST(WordFinderTest, NeverPlaysAWordContainedInAnEarlierOne) {
-    WordFinder finder(kWords);
+    WordFinder finder(kWords.getWords());
     States states{};
     std::mt19937 random(1);
     BotMove move = finder.chooseMove(kTestBoard, states, {"CAT", "AT"}, {"CATS"}, 0, random);

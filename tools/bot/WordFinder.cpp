@@ -29,9 +29,9 @@ int gainOf(int state) {
 
 } // namespace
 
-WordFinder::WordFinder(const WordList& words) {
-    entries.reserve(words.getSize());
-    for (const std::string& lower : words.getWords()) {
+WordFinder::WordFinder(const std::vector<std::string>& words) {
+    entries.reserve(words.size());
+    for (const std::string& lower : words) {
         if (lower.size() > rules::kTileCount) {
             continue;
         }

@@ -2,9 +2,8 @@
 
 // Finds the words a board can spell and picks a strong move: a word not
 // contained in an earlier one, on the tiles that win the most, preferring
-// captures of the opponent's tiles and blocks that protect themselves.
-
-#include "server/WordList.h"
+// captures of the opponent's tiles and blocks that protect themselves. The
+// practice bot and the client's self-player both choose with it.
 
 #include "model/BoardRules.h"
 
@@ -22,7 +21,8 @@ struct BotMove {
 
 class WordFinder {
 public:
-    explicit WordFinder(const WordList& words);
+    // `words` in lower case, as the word lists hold them.
+    explicit WordFinder(const std::vector<std::string>& words);
 
     // Every dictionary word the letters can spell, upper case.
     std::vector<std::string> findSpellable(const std::string& letters) const;

@@ -5,6 +5,7 @@
 #include "BotOptions.h"
 
 #include "server/FileLimit.h"
+#include "server/WordList.h"
 
 #include <csignal>
 #include <cstdio>
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
         botLog(words.getError());
         return 1;
     }
-    WordFinder finder(*words);
+    WordFinder finder(words->getWords());
 
     if (options->mode == BotOptions::Mode::kLoad) {
         size_t descriptors = raiseOpenFileLimit();

@@ -12,7 +12,10 @@
 #include "net/GameDataCenter.h"
 #include "ui/GameAlertCenter.h"
 
+#include "WordFinder.h"
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,70 +59,23 @@ std::vector<std::pair<std::string, std::string>> turnsOf(GameMatch* match) {
 AutoPlayer::AutoPlayer(std::string playerName, std::string shots, SaveShot save,
                        std::function<void()> quitProgram)
     : name(std::move(playerName)), shotsDir(std::move(shots)), saveShot(std::move(save)),
-      quit(std::move(quitProgram)) {
-    loadDictionary();
-}
+      quit(std::move(quitProgram)), finder(loadDictionary()) {}
 
-void AutoPlayer::loadDictionary() {
+std::vector<std::string> AutoPlayer::loadDictionary() {
+    std::vector<std::string> words;
     std::string sample = FileUtils::getInstance()->fullPathForFilename("ca");
     if (sample.empty()) {
-        return;
+        return words;
     }
     std::error_code error;
     for (const auto& file :
          std::filesystem::directory_iterator(std::filesystem::path(sample).parent_path(), error)) {
         std::ifstream in(file.path());
         for (std::string word; in >> word;) {
-            std::transform(word.begin(), word.end(), word.begin(),
-                           [](char c) { return static_cast<char>(c - 'a' + 'A'); });
-            dictionary.push_back(word);
+            words.push_back(word);
         }
     }
-}
-
-std::vector<int> AutoPlayer::chooseWord(const std::vector<std::string>& dictionary,
-                                        const std::string& letters, const std::vector<int>& states,
-                                        const std::vector<std::string>& playedWords) {
-    std::vector<int> best;
-    int bestScore = 0;
-    for (const std::string& word : dictionary) {
-        if (word.size() < 2 || word.size() > letters.size() ||
-            rules::isContainedInAny(word, playedWords)) {
-            continue;
-        }
-        std::vector<int> tiles;
-        std::vector<bool> used(letters.size(), false);
-        int score = 0;
-        for (char c : word) {
-            // Prefer a tile the word wins: the opponent's first, then neutral.
-            int pick = -1;
-            int pickValue = -1;
-            for (size_t i = 0; i < letters.size(); ++i) {
-                if (used[i] || letters[i] != c) {
-                    continue;
-                }
-                int state = i < states.size() ? states[i] : 0;
-                int value = state == rules::kOpp ? 2 : state == rules::kNeutral ? 1 : 0;
-                if (value > pickValue) {
-                    pick = static_cast<int>(i);
-                    pickValue = value;
-                }
-            }
-            if (pick < 0) {
-                tiles.clear();
-                break;
-            }
-            used[static_cast<size_t>(pick)] = true;
-            tiles.push_back(pick);
-            score += pickValue;
-        }
-        if (!tiles.empty() &&
-            (score > bestScore || (score == bestScore && tiles.size() > best.size()))) {
-            best = tiles;
-            bestScore = score;
-        }
-    }
-    return bestScore > 0 ? best : std::vector<int>{};
+    return words;
 }
 
 void AutoPlayer::shot(const std::string& what) {
@@ -155,9 +111,10 @@ void AutoPlayer::reportTurns(MatchDirector* board) {
 void AutoPlayer::takeTurn(MatchDirector* board) {
     GameMatch* match = board->getGameMatch();
     std::string letters = match->getLetters() ? match->getLetters()->getText() : "";
-    std::vector<int> states;
+    std::array<int, rules::kTileCount> states{};
     for (int i = 0; i < rules::kTileCount; ++i) {
-        states.push_back(board->getLetterItem(static_cast<size_t>(i))->getLetterSpriteState());
+        states[static_cast<size_t>(i)] =
+            board->getLetterItem(static_cast<size_t>(i))->getLetterSpriteState();
     }
     std::vector<std::string> played = Utilities::textsOf(
         match->getOwnPlayedWords(GameDataCenter::sharedGameDataCenter()->getCurrentUserID()));
@@ -167,7 +124,11 @@ void AutoPlayer::takeTurn(MatchDirector* board) {
     std::vector<std::string> theirs = Utilities::textsOf(
         match->getOppPlayedWords(GameDataCenter::sharedGameDataCenter()->getCurrentUserID()));
     played.insert(played.end(), theirs.begin(), theirs.end());
-    std::vector<int> word = chooseWord(dictionary, letters, states, played);
+    std::vector<int> word;
+    if (letters.size() == rules::kTileCount) {
+        word = finder.chooseMove(letters, states, finder.findSpellable(letters), played, 0, random)
+                   .tiles;
+    }
     if (word.empty()) {
         std::printf("%s passes\n", name.c_str());
         std::fflush(stdout);

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "WordFinder.h"
+
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 class MatchDirector;
 
 // Plays the board by itself, through the same touches a person would use:
-// on its turn it finds the word that wins the most tiles, taps its tiles and
+// on its turn it chooses a word as the practice bot does, taps its tiles and
 // the submit button, and reports each turn on standard output. The headless
 // demo runs two of these against each other.
 class AutoPlayer {
@@ -23,16 +26,11 @@ public:
     // Once a frame, before the frame runs.
     void step();
 
-    // The best word for a board: tile indexes in spelling order, empty when
-    // nothing can be played. `states` are board-view tile states.
-    static std::vector<int> chooseWord(const std::vector<std::string>& dictionary,
-                                       const std::string& letters, const std::vector<int>& states,
-                                       const std::vector<std::string>& playedWords);
-
 private:
     enum class Phase { Idle, Tapping, Submitted, Finished };
 
-    void loadDictionary();
+    // Every word of the word lists found through the search paths.
+    static std::vector<std::string> loadDictionary();
     void takeTurn(MatchDirector* board);
     void reportTurns(MatchDirector* board);
     void shot(const std::string& what);
@@ -41,7 +39,10 @@ private:
     std::string shotsDir;
     SaveShot saveShot;
     std::function<void()> quit;
-    std::vector<std::string> dictionary;
+    WordFinder finder;
+    // Never seeded from outside: the chooser weighs every candidate, so
+    // nothing depends on it.
+    std::mt19937 random;
     // Pending touches: (frame to act on, down or up, point).
     struct Tap {
         float x;
