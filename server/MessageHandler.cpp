@@ -43,11 +43,14 @@ private:
     JsonWriter writer;
 };
 
-HandlerResult refusal(const RequestContext& context, int64_t msgId, const std::string& type,
+// The one way a request is refused: an "error" reply that echoes its
+// "msg_id" and "type", and a log line.
+HandlerResult refusal(const RequestContext& context, const ParsedRequest& request,
                       const std::string& msg) {
+    const std::string& type = request.getType();
     HandlerResult result;
     result.refused = true;
-    result.replies.push_back(ReplyWriter(msgId, type, false, msg).finish());
+    result.replies.push_back(ReplyWriter(request.getMsgId(), type, false, msg).finish());
     // Only known kinds are named: anything else came from the sender.
     std::string what = ParsedRequest::isKnownType(type) ? type : "a request";
     Log::line(context.peerName + " refused " + what + ": " + msg);
@@ -82,13 +85,13 @@ HandlerResult MessageHandler::handle(const RequestContext& context, std::string_
 
 HandlerResult MessageHandler::handle(const RequestContext& context, const ParsedRequest& request) {
     if (!request.getProblem().empty()) {
-        return refusal(context, request.getMsgId(), request.getType(), request.getProblem());
+        return refusal(context, request, request.getProblem());
     }
     HandlerResult result = dispatch(context, request);
     // A failed read may look like a missing record: whatever the request
     // concluded, a database failure voids it.
     if (store.getRequestFailed()) {
-        return refusal(context, request.getMsgId(), request.getType(),
+        return refusal(context, request,
                        "The server could not read or store this; please try again");
     }
     return result;
@@ -98,8 +101,7 @@ HandlerResult MessageHandler::dispatch(const RequestContext& context,
                                        const ParsedRequest& request) {
     if (const rapidjson::Value* game = request.getMember("game")) {
         if (!game->IsString() || game->GetStringLength() > kMaxGameBytes) {
-            return refusal(context, request.getMsgId(), request.getType(),
-                           "\"game\" must be a short string");
+            return refusal(context, request, "\"game\" must be a short string");
         }
     }
     const std::string& type = request.getType();
@@ -210,24 +212,23 @@ void MessageHandler::addPush(HandlerResult& result, const std::string& userId,
 HandlerResult MessageHandler::login(const RequestContext& context, const ParsedRequest& request) {
     const rapidjson::Value* user = request.getMember("user");
     if (!user || !user->IsObject()) {
-        return refusal(context, request.getMsgId(), request.getType(),
-                       "\"user\" must be an object");
+        return refusal(context, request, "\"user\" must be an object");
     }
     StoredUser sender;
     if (findMember(*user, "user_id")) {
         Expected<StoredUser> known = authorize(context, request);
         if (!known) {
-            return refusal(context, request.getMsgId(), request.getType(), known.getError());
+            return refusal(context, request, known.getError());
         }
         sender = *known;
     } else {
         Expected<std::string> nickname = readNickname(*user);
         if (!nickname) {
-            return refusal(context, request.getMsgId(), request.getType(), nickname.getError());
+            return refusal(context, request, nickname.getError());
         }
         sender = StoredUser{makeTimeOrderedId(), *nickname, context.keyHash};
         if (sender.id.empty()) {
-            return refusal(context, request.getMsgId(), request.getType(),
+            return refusal(context, request,
                            "The server could not make a new player; please try again");
         }
         store.insertUser(sender);
@@ -293,11 +294,11 @@ HandlerResult MessageHandler::changeProfile(const RequestContext& context,
                                             const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
+        return refusal(context, request, sender.getError());
     }
     Expected<std::string> nickname = readNickname(*request.getMember("user"));
     if (!nickname) {
-        return refusal(context, request.getMsgId(), request.getType(), nickname.getError());
+        return refusal(context, request, nickname.getError());
     }
     store.setNickname(sender->id, *nickname);
     sender->nickname = *nickname;
@@ -314,7 +315,7 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context,
                                          const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
+        return refusal(context, request, sender.getError());
     }
     // The most recently changed matches that fit the reply bound, listed
     // oldest change first as always.
@@ -363,32 +364,29 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
                                           const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
+        return refusal(context, request, sender.getError());
     }
     auto method = readString(request.getRoot(), "create_method", kMaxTypeBytes, true);
     if (!method) {
-        return refusal(context, request.getMsgId(), request.getType(), method.getError());
+        return refusal(context, request, method.getError());
     }
     if (**method != "auto" && **method != "player") {
-        return refusal(context, request.getMsgId(), request.getType(),
-                       "\"create_method\" must be \"auto\" or \"player\"");
+        return refusal(context, request, "\"create_method\" must be \"auto\" or \"player\"");
     }
     if (const rapidjson::Value* players = request.getMember("max_players")) {
         if (!players->IsInt() || players->GetInt() != 2) {
-            return refusal(context, request.getMsgId(), request.getType(),
-                           "Matches have exactly two players");
+            return refusal(context, request, "Matches have exactly two players");
         }
     }
     std::vector<std::string> opponents;
     if (const rapidjson::Value* list = request.getMember("opponent_user_id")) {
         if (!list->IsArray() || list->Size() > 1) {
-            return refusal(context, request.getMsgId(), request.getType(),
+            return refusal(context, request,
                            "\"opponent_user_id\" must be an array of at most one user id");
         }
         for (const rapidjson::Value& id : list->GetArray()) {
             if (!id.IsString() || id.GetStringLength() > kMaxIdBytes) {
-                return refusal(context, request.getMsgId(), request.getType(),
-                               "\"opponent_user_id\" must hold user ids");
+                return refusal(context, request, "\"opponent_user_id\" must hold user ids");
             }
             opponents.emplace_back(id.GetString(), id.GetStringLength());
         }
@@ -397,16 +395,15 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
     const rapidjson::Value* match = request.getMember("match");
     const rapidjson::Value* data = match ? findMember(*match, "match_data") : nullptr;
     if (!data || !data->IsObject()) {
-        return refusal(context, request.getMsgId(), request.getType(),
+        return refusal(context, request,
                        "\"match\" must carry \"match_data\" with the board's letters");
     }
     auto letters = readString(*data, "letters", kMaxIdBytes, true);
     if (!letters) {
-        return refusal(context, request.getMsgId(), request.getType(), letters.getError());
+        return refusal(context, request, letters.getError());
     }
     if (!isBoardLetters(**letters)) {
-        return refusal(context, request.getMsgId(), request.getType(),
-                       "\"letters\" must be 25 capital letters A-Z");
+        return refusal(context, request, "\"letters\" must be 25 capital letters A-Z");
     }
     if (const rapidjson::Value* stats = findMember(*data, "letter_stats")) {
         bool neutral = stats->IsArray() && stats->Size() == rules::kTileCount;
@@ -414,8 +411,7 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
             neutral = (*stats)[i].IsInt() && (*stats)[i].GetInt() == 0;
         }
         if (!neutral) {
-            return refusal(context, request.getMsgId(), request.getType(),
-                           "A new match starts with 25 neutral tiles");
+            return refusal(context, request, "A new match starts with 25 neutral tiles");
         }
     }
 
@@ -425,7 +421,7 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
     const char* msg = "Match created";
     if (**method == "auto") {
         if (std::string full = checkOpenQuota(*sender, nullptr); !full.empty()) {
-            return refusal(context, request.getMsgId(), request.getType(), full);
+            return refusal(context, request, full);
         }
         if (std::optional<StoredMatch> waiting = pickWaitingMatch(*sender)) {
             created = std::move(*waiting);
@@ -435,33 +431,31 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
             addPush(result, created.players[0], "join_match", created.id, json);
             msg = "Joined a match";
         } else if (store.findOwnWaitingMatch(sender->id, getWaitingCutoff())) {
-            return refusal(context, request.getMsgId(), request.getType(),
-                           "You already have a match waiting for an opponent");
+            return refusal(context, request, "You already have a match waiting for an opponent");
         } else {
             created.automatic = true;
             created.players = {sender->id};
         }
     } else {
         if (opponents.size() != 1) {
-            return refusal(context, request.getMsgId(), request.getType(),
+            return refusal(context, request,
                            "A match against a player needs that player's user id");
         }
         if (opponents[0] == sender->id) {
-            return refusal(context, request.getMsgId(), request.getType(),
-                           "You cannot play a match against yourself");
+            return refusal(context, request, "You cannot play a match against yourself");
         }
         if (!store.findUser(opponents[0])) {
-            return refusal(context, request.getMsgId(), request.getType(), "Unknown opponent");
+            return refusal(context, request, "Unknown opponent");
         }
         if (std::string full = checkOpenQuota(*sender, &opponents[0]); !full.empty()) {
-            return refusal(context, request.getMsgId(), request.getType(), full);
+            return refusal(context, request, full);
         }
         created.players = {sender->id, opponents[0]};
     }
     if (created.id.empty()) {
         created.id = makeTimeOrderedId();
         if (created.id.empty()) {
-            return refusal(context, request.getMsgId(), request.getType(),
+            return refusal(context, request,
                            "The server could not make a new match; please try again");
         }
         created.letters = **letters;
@@ -523,22 +517,22 @@ HandlerResult MessageHandler::submitMatch(const RequestContext& context,
                                           const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
+        return refusal(context, request, sender.getError());
     }
     if (!request.getSubmittedMatch()) {
-        return refusal(context, request.getMsgId(), request.getType(), "\"match\" is missing");
+        return refusal(context, request, "\"match\" is missing");
     }
     const Expected<SubmittedMatch>& submitted = *request.getSubmittedMatch();
     if (!submitted) {
-        return refusal(context, request.getMsgId(), request.getType(), submitted.getError());
+        return refusal(context, request, submitted.getError());
     }
     Expected<StoredMatch> match = loadMatchOf(*sender, request);
     if (!match) {
-        return refusal(context, request.getMsgId(), request.getType(), match.getError());
+        return refusal(context, request, match.getError());
     }
     TurnVerdict verdict = referee.judge(*match, *submitted, sender->id);
     if (verdict.kind == TurnVerdict::Kind::kRefused) {
-        return refusal(context, request.getMsgId(), request.getType(), verdict.reason);
+        return refusal(context, request, verdict.reason);
     }
 
     HandlerResult result;
@@ -565,11 +559,11 @@ HandlerResult MessageHandler::leaveMatch(const RequestContext& context,
                                          const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
+        return refusal(context, request, sender.getError());
     }
     Expected<StoredMatch> match = loadMatchOf(*sender, request);
     if (!match) {
-        return refusal(context, request.getMsgId(), request.getType(), match.getError());
+        return refusal(context, request, match.getError());
     }
     HandlerResult result;
     int seat = match->getSeatOf(sender->id);
@@ -599,7 +593,7 @@ HandlerResult MessageHandler::pushResponse(const RequestContext& context,
                                            const ParsedRequest& request) {
     Expected<StoredUser> sender = authorize(context, request);
     if (!sender) {
-        return refusal(context, request.getMsgId(), request.getType(), sender.getError());
+        return refusal(context, request, sender.getError());
     }
     const rapidjson::Value* pushId = request.getMember("push_id");
     int64_t id = 0;
@@ -614,8 +608,7 @@ HandlerResult MessageHandler::pushResponse(const RequestContext& context,
         valid = error == std::errc() && next == end;
     }
     if (!valid) {
-        return refusal(context, request.getMsgId(), request.getType(),
-                       "\"push_id\" must be the id of a push");
+        return refusal(context, request, "\"push_id\" must be the id of a push");
     }
     // Acknowledging twice, or a push already gone, is fine.
     store.removePush(sender->id, id);
