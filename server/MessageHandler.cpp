@@ -52,7 +52,7 @@ HandlerResult refusal(const RequestContext& context, const ParsedRequest& reques
     result.refused = true;
     result.replies.push_back(ReplyWriter(request.getMsgId(), type, false, msg).finish());
     // Only known kinds are named: anything else came from the sender.
-    std::string what = ParsedRequest::isKnownType(type) ? type : "a request";
+    std::string what = MessageHandler::isKnownKind(type) ? type : "a request";
     Log::line(context.peerName + " refused " + what + ": " + msg);
     return result;
 }
@@ -83,9 +83,35 @@ HandlerResult MessageHandler::handle(const RequestContext& context, std::string_
     return handle(context, *ParsedRequest::parse(text));
 }
 
+const MessageHandler::Route MessageHandler::kRoutes[] = {
+    {"user_login", &MessageHandler::login},
+    {"change_profile", &MessageHandler::changeProfile},
+    {"get_matches", &MessageHandler::getMatches},
+    {"create_match", &MessageHandler::createMatch},
+    {"submit_match", &MessageHandler::submitMatch},
+    {"leave_match", &MessageHandler::leaveMatch},
+    {"push_response", &MessageHandler::pushResponse},
+};
+
+const MessageHandler::Route* MessageHandler::findRoute(std::string_view kind) {
+    for (const Route& route : kRoutes) {
+        if (route.kind == kind) {
+            return &route;
+        }
+    }
+    return nullptr;
+}
+
+bool MessageHandler::isKnownKind(std::string_view kind) {
+    return findRoute(kind) != nullptr;
+}
+
 HandlerResult MessageHandler::handle(const RequestContext& context, const ParsedRequest& request) {
     if (!request.getProblem().empty()) {
         return refusal(context, request, request.getProblem());
+    }
+    if (!isKnownKind(request.getType())) {
+        return refusal(context, request, "Unknown request type");
     }
     HandlerResult result = dispatch(context, request);
     // A failed read may look like a missing record: whatever the request
@@ -104,26 +130,7 @@ HandlerResult MessageHandler::dispatch(const RequestContext& context,
             return refusal(context, request, "\"game\" must be a short string");
         }
     }
-    const std::string& type = request.getType();
-    if (type == "user_login") {
-        return login(context, request);
-    }
-    if (type == "change_profile") {
-        return changeProfile(context, request);
-    }
-    if (type == "get_matches") {
-        return getMatches(context, request);
-    }
-    if (type == "create_match") {
-        return createMatch(context, request);
-    }
-    if (type == "submit_match") {
-        return submitMatch(context, request);
-    }
-    if (type == "leave_match") {
-        return leaveMatch(context, request);
-    }
-    return pushResponse(context, request);
+    return (this->*findRoute(request.getType())->handler)(context, request);
 }
 
 Expected<StoredUser> MessageHandler::authorize(const RequestContext& context,

@@ -34,7 +34,20 @@ public:
     static std::string makeRefusal(std::string_view text, std::string_view msg);
     static std::string makeRefusal(const ParsedRequest& request, std::string_view msg);
 
+    // Whether the server answers requests of this kind.
+    static bool isKnownKind(std::string_view kind);
+
 private:
+    using Handler = HandlerResult (MessageHandler::*)(const RequestContext&, const ParsedRequest&);
+    // A request kind and the member that answers it. The table of these is
+    // the whole list of kinds: a kind is known exactly when it has a handler.
+    struct Route {
+        std::string_view kind;
+        Handler handler;
+    };
+    static const Route kRoutes[];
+    static const Route* findRoute(std::string_view kind);
+
     HandlerResult dispatch(const RequestContext& context, const ParsedRequest& request);
     HandlerResult login(const RequestContext& context, const ParsedRequest& request);
     HandlerResult changeProfile(const RequestContext& context, const ParsedRequest& request);

@@ -10,9 +10,6 @@ namespace {
 constexpr unsigned kParseFlags =
     rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 
-const char* const kKnownTypes[] = {"user_login",   "change_profile", "get_matches",  "create_match",
-                                   "submit_match", "leave_match",    "push_response"};
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -63,10 +60,6 @@ bool holdsLoneSurrogate(std::string_view text) {
 
 } // namespace
 
-bool ParsedRequest::isKnownType(std::string_view type) {
-    return std::find(std::begin(kKnownTypes), std::end(kKnownTypes), type) != std::end(kKnownTypes);
-}
-
 std::unique_ptr<ParsedRequest> ParsedRequest::parse(std::string_view text) {
     std::unique_ptr<ParsedRequest> request(new ParsedRequest());
     request->read(text);
@@ -108,7 +101,8 @@ void ParsedRequest::read(std::string_view text) {
         problem = "\"type\" is missing";
     } else if (!kind->IsString()) {
         problem = "\"type\" must be a string";
-    } else if (kind->GetStringLength() > kMaxTypeBytes || !isKnownType(type)) {
+    } else if (kind->GetStringLength() > kMaxTypeBytes) {
+        // Whether a kind is known is the handler's to say.
         problem = "Unknown request type";
     } else if (type == "submit_match") {
         // Its shape needs no store, so the connection's thread reads it.

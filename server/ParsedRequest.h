@@ -19,7 +19,6 @@
 class ParsedRequest {
 public:
     static std::unique_ptr<ParsedRequest> parse(std::string_view text);
-    static bool isKnownType(std::string_view type);
 
     ParsedRequest(const ParsedRequest&) = delete;
     ParsedRequest& operator=(const ParsedRequest&) = delete;
