@@ -367,50 +367,52 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context,
     return result;
 }
 
-HandlerResult MessageHandler::createMatch(const RequestContext& context,
-                                          const ParsedRequest& request) {
-    Expected<StoredUser> sender = authorize(context, request);
-    if (!sender) {
-        return refusal(context, request, sender.getError());
-    }
+struct MessageHandler::MatchOrder {
+    bool automatic = false;
+    std::vector<std::string> opponents;
+    std::string letters;
+};
+
+Expected<MessageHandler::MatchOrder> MessageHandler::readMatchOrder(const ParsedRequest& request) {
+    MatchOrder order;
     auto method = readString(request.getRoot(), "create_method", kMaxTypeBytes, true);
     if (!method) {
-        return refusal(context, request, method.getError());
+        return Expected<MatchOrder>::failure(method.getError());
     }
     if (**method != "auto" && **method != "player") {
-        return refusal(context, request, "\"create_method\" must be \"auto\" or \"player\"");
+        return Expected<MatchOrder>::failure("\"create_method\" must be \"auto\" or \"player\"");
     }
+    order.automatic = **method == "auto";
     if (const rapidjson::Value* players = request.getMember("max_players")) {
         if (!players->IsInt() || players->GetInt() != 2) {
-            return refusal(context, request, "Matches have exactly two players");
+            return Expected<MatchOrder>::failure("Matches have exactly two players");
         }
     }
-    std::vector<std::string> opponents;
     if (const rapidjson::Value* list = request.getMember("opponent_user_id")) {
         if (!list->IsArray() || list->Size() > 1) {
-            return refusal(context, request,
-                           "\"opponent_user_id\" must be an array of at most one user id");
+            return Expected<MatchOrder>::failure(
+                "\"opponent_user_id\" must be an array of at most one user id");
         }
         for (const rapidjson::Value& id : list->GetArray()) {
             if (!id.IsString() || id.GetStringLength() > kMaxIdBytes) {
-                return refusal(context, request, "\"opponent_user_id\" must hold user ids");
+                return Expected<MatchOrder>::failure("\"opponent_user_id\" must hold user ids");
             }
-            opponents.emplace_back(id.GetString(), id.GetStringLength());
+            order.opponents.emplace_back(id.GetString(), id.GetStringLength());
         }
     }
 
     const rapidjson::Value* match = request.getMember("match");
     const rapidjson::Value* data = match ? findMember(*match, "match_data") : nullptr;
     if (!data || !data->IsObject()) {
-        return refusal(context, request,
-                       "\"match\" must carry \"match_data\" with the board's letters");
+        return Expected<MatchOrder>::failure(
+            "\"match\" must carry \"match_data\" with the board's letters");
     }
     auto letters = readString(*data, "letters", kMaxIdBytes, true);
     if (!letters) {
-        return refusal(context, request, letters.getError());
+        return Expected<MatchOrder>::failure(letters.getError());
     }
     if (!isBoardLetters(**letters)) {
-        return refusal(context, request, "\"letters\" must be 25 capital letters A-Z");
+        return Expected<MatchOrder>::failure("\"letters\" must be 25 capital letters A-Z");
     }
     if (const rapidjson::Value* stats = findMember(*data, "letter_stats")) {
         bool neutral = stats->IsArray() && stats->Size() == rules::kTileCount;
@@ -418,60 +420,94 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
             neutral = (*stats)[i].IsInt() && (*stats)[i].GetInt() == 0;
         }
         if (!neutral) {
-            return refusal(context, request, "A new match starts with 25 neutral tiles");
+            return Expected<MatchOrder>::failure("A new match starts with 25 neutral tiles");
         }
+    }
+    order.letters = std::move(**letters);
+    return order;
+}
+
+Expected<StoredMatch> MessageHandler::pairPlayers(const StoredUser& sender,
+                                                  const MatchOrder& order) {
+    StoredMatch paired;
+    if (order.automatic) {
+        if (std::string full = checkOpenQuota(sender, nullptr); !full.empty()) {
+            return Expected<StoredMatch>::failure(full);
+        }
+        if (std::optional<StoredMatch> waiting = pickWaitingMatch(sender)) {
+            paired = std::move(*waiting);
+            paired.players.push_back(sender.id);
+            return paired;
+        }
+        if (store.findOwnWaitingMatch(sender.id, getWaitingCutoff())) {
+            return Expected<StoredMatch>::failure(
+                "You already have a match waiting for an opponent");
+        }
+        paired.automatic = true;
+        paired.players = {sender.id};
+        return paired;
+    }
+    if (order.opponents.size() != 1) {
+        return Expected<StoredMatch>::failure(
+            "A match against a player needs that player's user id");
+    }
+    const std::string& opponent = order.opponents[0];
+    if (opponent == sender.id) {
+        return Expected<StoredMatch>::failure("You cannot play a match against yourself");
+    }
+    if (!store.findUser(opponent)) {
+        return Expected<StoredMatch>::failure("Unknown opponent");
+    }
+    if (std::string full = checkOpenQuota(sender, &opponent); !full.empty()) {
+        return Expected<StoredMatch>::failure(full);
+    }
+    paired.players = {sender.id, opponent};
+    return paired;
+}
+
+Outcome MessageHandler::insertNewMatch(StoredMatch& match, const std::string& letters) {
+    match.id = makeTimeOrderedId();
+    if (match.id.empty()) {
+        return Outcome::failure("The server could not make a new match; please try again");
+    }
+    match.letters = letters;
+    match.states.fill(rules::kNeutral);
+    match.created = clock();
+    store.insertMatch(match);
+    return succeeded();
+}
+
+HandlerResult MessageHandler::createMatch(const RequestContext& context,
+                                          const ParsedRequest& request) {
+    Expected<StoredUser> sender = authorize(context, request);
+    if (!sender) {
+        return refusal(context, request, sender.getError());
+    }
+    Expected<MatchOrder> order = readMatchOrder(request);
+    if (!order) {
+        return refusal(context, request, order.getError());
+    }
+    Expected<StoredMatch> match = pairPlayers(*sender, *order);
+    if (!match) {
+        return refusal(context, request, match.getError());
     }
 
     HandlerResult result;
-    StoredMatch created;
     std::string json;
     const char* msg = "Match created";
-    if (**method == "auto") {
-        if (std::string full = checkOpenQuota(*sender, nullptr); !full.empty()) {
-            return refusal(context, request, full);
-        }
-        if (std::optional<StoredMatch> waiting = pickWaitingMatch(*sender)) {
-            created = std::move(*waiting);
-            created.players.push_back(sender->id);
-            store.updateMatch(created);
-            json = matchJson(created, &*sender);
-            addPush(result, created.players[0], "join_match", created.id, json);
-            msg = "Joined a match";
-        } else if (store.findOwnWaitingMatch(sender->id, getWaitingCutoff())) {
-            return refusal(context, request, "You already have a match waiting for an opponent");
-        } else {
-            created.automatic = true;
-            created.players = {sender->id};
-        }
+    if (!match->id.empty()) {
+        // A waiting match, joined.
+        store.updateMatch(*match);
+        json = matchJson(*match, &*sender);
+        addPush(result, match->players[0], "join_match", match->id, json);
+        msg = "Joined a match";
     } else {
-        if (opponents.size() != 1) {
-            return refusal(context, request,
-                           "A match against a player needs that player's user id");
+        if (Outcome inserted = insertNewMatch(*match, order->letters); !inserted) {
+            return refusal(context, request, inserted.getError());
         }
-        if (opponents[0] == sender->id) {
-            return refusal(context, request, "You cannot play a match against yourself");
-        }
-        if (!store.findUser(opponents[0])) {
-            return refusal(context, request, "Unknown opponent");
-        }
-        if (std::string full = checkOpenQuota(*sender, &opponents[0]); !full.empty()) {
-            return refusal(context, request, full);
-        }
-        created.players = {sender->id, opponents[0]};
-    }
-    if (created.id.empty()) {
-        created.id = makeTimeOrderedId();
-        if (created.id.empty()) {
-            return refusal(context, request,
-                           "The server could not make a new match; please try again");
-        }
-        created.letters = **letters;
-        created.states.fill(rules::kNeutral);
-        created.created = clock();
-        store.insertMatch(created);
-        json = matchJson(created, &*sender);
-        if (created.players.size() > 1) {
-            addPush(result, created.players[1], "invited_match", created.id, json);
+        json = matchJson(*match, &*sender);
+        if (match->players.size() > 1) {
+            addPush(result, match->players[1], "invited_match", match->id, json);
         }
     }
 

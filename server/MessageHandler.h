@@ -70,6 +70,14 @@ private:
     // bound allow.
     void continueReplay(const RequestContext& context, const StoredUser& user,
                         HandlerResult& result);
+    // A create request in three steps. Checking: what the request asks for,
+    // read and checked on its own. Pairing: the match the sender joins (it
+    // has an id) or the players of a new one, with the quotas checked.
+    // Creating: a new match stored with its letters, all tiles neutral.
+    struct MatchOrder;
+    static Expected<MatchOrder> readMatchOrder(const ParsedRequest& request);
+    Expected<StoredMatch> pairPlayers(const StoredUser& sender, const MatchOrder& order);
+    Outcome insertNewMatch(StoredMatch& match, const std::string& letters);
     // Why `sender` may not open one more match against `opponent` (none for
     // an automatic one); empty when they may.
     std::string checkOpenQuota(const StoredUser& sender, const std::string* opponent);
