@@ -3,14 +3,14 @@
 #include "engine/ActionManager.h"
 #include "engine/Clock.h"
 #include "engine/Geometry.h"
-#include "engine/HeadlessRenderer.h"
-#include "engine/HeadlessTextMeasurer.h"
-#include "engine/HeadlessTextureLoader.h"
 #include "engine/InputMethod.h"
 #include "engine/KeypadDispatcher.h"
 #include "engine/RefPtr.h"
 #include "engine/Scheduler.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/headless/HeadlessRenderer.h"
+#include "engine/headless/HeadlessTextMeasurer.h"
+#include "engine/headless/HeadlessTextureLoader.h"
 
 #include <cstdint>
 #include <functional>

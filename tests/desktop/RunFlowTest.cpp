@@ -1,6 +1,6 @@
 #include "host/desktop/RunFlow.h"
 
-#include "engine/HeadlessTextMeasurer.h"
+#include "engine/headless/HeadlessTextMeasurer.h"
 
 #include <gtest/gtest.h>
 

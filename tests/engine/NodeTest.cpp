@@ -1,8 +1,8 @@
 #include "EngineTestSupport.h"
 
 #include "engine/Action.h"
-#include "engine/HeadlessRenderer.h"
 #include "engine/Node.h"
+#include "engine/headless/HeadlessRenderer.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "EngineTestSupport.h"
 
-#include "engine/HeadlessTextureLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
+#include "engine/headless/HeadlessTextureLoader.h"
 
 #include <fstream>
 #include <sstream>

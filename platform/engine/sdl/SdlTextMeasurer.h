@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/HeadlessTextMeasurer.h"
 #include "engine/TextMeasurer.h"
+#include "engine/headless/HeadlessTextMeasurer.h"
 
 class SdlFontCache;
 

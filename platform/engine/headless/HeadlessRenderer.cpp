@@ -1,4 +1,4 @@
-#include "engine/HeadlessRenderer.h"
+#include "engine/headless/HeadlessRenderer.h"
 
 void HeadlessRenderer::beginFrame(Size) {
     quadCount = rectCount = textCount = 0;

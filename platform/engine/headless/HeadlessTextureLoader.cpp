@@ -1,4 +1,4 @@
-#include "engine/HeadlessTextureLoader.h"
+#include "engine/headless/HeadlessTextureLoader.h"
 
 #include "engine/Texture.h"
 
