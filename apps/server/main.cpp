@@ -1,9 +1,9 @@
 // glyphmoor-server: the authoritative game server.
 
-#include "FileLimit.h"
-#include "GameServer.h"
-#include "Log.h"
-#include "ServerOptions.h"
+#include "server/FileLimit.h"
+#include "server/GameServer.h"
+#include "server/Log.h"
+#include "server/ServerOptions.h"
 
 #include <csignal>
 #include <cstdio>
