@@ -2,6 +2,8 @@
 //   glyphmoor --data-dir /tmp/alice & glyphmoor --data-dir /tmp/bob
 // Resources come from $GLYPHMOOR_RESOURCES, else the build's own.
 
+#include "automation/ScriptDriver.h"
+#include "automation/ScriptParser.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
@@ -10,12 +12,10 @@
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopOptions.h"
 #include "host/desktop/FrameCapture.h"
-#include "host/desktop/ScriptDriver.h"
-#include "host/desktop/ScriptParser.h"
 #include "main/AppStart.h"
 
-#include "AutoPlayer.h"
 #include "BoardKeyPlay.h"
+#include "automation/AutoPlayer.h"
 
 #include <SDL_events.h>
 

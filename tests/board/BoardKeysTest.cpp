@@ -5,9 +5,9 @@
 #include "BoardScreenFixture.h"
 #include "DesktopTestSupport.h"
 
+#include "automation/ScriptDriver.h"
+#include "automation/ScriptParser.h"
 #include "board/BoardKeys.h"
-#include "host/desktop/ScriptDriver.h"
-#include "host/desktop/ScriptParser.h"
 
 #include <SDL_keycode.h>
 

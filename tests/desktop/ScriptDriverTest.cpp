@@ -1,5 +1,6 @@
-#include "host/desktop/ScriptDriver.h"
+#include "automation/ScriptDriver.h"
 
+#include "automation/ScriptParser.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -8,7 +9,6 @@
 #include "engine/Scene.h"
 #include "engine/TextField.h"
 #include "engine/Touch.h"
-#include "host/desktop/ScriptParser.h"
 
 #include <gtest/gtest.h>
 

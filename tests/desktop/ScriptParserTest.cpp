@@ -1,6 +1,6 @@
 #include "DesktopTestSupport.h"
 
-#include "host/desktop/ScriptParser.h"
+#include "automation/ScriptParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "host/jni/PhoneView.h"
 
-#include "AutoPlayer.h"
+#include "automation/AutoPlayer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/InputMethod.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "automation/ScriptCommand.h"
 #include "host/desktop/KeyPlay.h"
-#include "host/desktop/ScriptCommand.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/desktop/ScriptDriver.h"
+#include "automation/ScriptDriver.h"
 
 #include "engine/Director.h"
 #include "engine/InputMethod.h"

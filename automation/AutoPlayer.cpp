@@ -1,4 +1,4 @@
-#include "AutoPlayer.h"
+#include "automation/AutoPlayer.h"
 
 #include "board/MatchDirector.h"
 #include "engine/Director.h"

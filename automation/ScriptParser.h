@@ -1,7 +1,7 @@
 #pragma once
 
+#include "automation/ScriptCommand.h"
 #include "engine/Geometry.h"
-#include "host/desktop/ScriptCommand.h"
 
 #include <string>
 #include <string_view>

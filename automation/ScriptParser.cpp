@@ -1,4 +1,4 @@
-#include "host/desktop/ScriptParser.h"
+#include "automation/ScriptParser.h"
 
 #include <charconv>
 #include <cmath>
