@@ -4,7 +4,6 @@
 // WebSocket side, started together and stopped in the order that loses
 // nothing (stop taking requests, commit what was taken, then close).
 
-#include "Expected.h"
 #include "GroupCommitter.h"
 #include "MessageHandler.h"
 #include "PeerRegistry.h"
@@ -12,7 +11,8 @@
 #include "ServerSettings.h"
 #include "Store.h"
 #include "WebSocketServer.h"
-#include "WordList.h"
+#include "protocol/Expected.h"
+#include "protocol/WordList.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,9 +3,9 @@
 #include "KeyHash.h"
 #include "Log.h"
 #include "ParsedRequest.h"
-#include "ProtocolLimits.h"
 #include "RandomId.h"
 #include "WireFormat.h"
+#include "protocol/ProtocolLimits.h"
 
 #include <algorithm>
 #include <charconv>

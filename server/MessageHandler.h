@@ -12,7 +12,7 @@
 #include "ServerClock.h"
 #include "Store.h"
 #include "TurnReferee.h"
-#include "WordList.h"
+#include "protocol/WordList.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "ParsedRequest.h"
 
-#include "ProtocolLimits.h"
 #include "WireFormat.h"
+#include "protocol/ProtocolLimits.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 // it happens on the connection's own thread, before the request queues for
 // the store's.
 
-#include "Expected.h"
 #include "SubmittedMatch.h"
+#include "protocol/Expected.h"
 
 #include <rapidjson/document.h>
 

@@ -7,8 +7,8 @@
 // its push: it stays stored until acknowledged and goes out again at the
 // user's next login.
 
-#include "Expected.h"
 #include "PeerRegistry.h"
+#include "protocol/Expected.h"
 
 #include <libpq-fe.h>
 

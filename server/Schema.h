@@ -4,7 +4,7 @@
 // database records how many steps it has taken; opening it takes the rest,
 // so a database made by an older server upgrades in place.
 
-#include "Expected.h"
+#include "protocol/Expected.h"
 
 #include <span>
 

@@ -2,8 +2,8 @@
 
 // The command line of glyphmoor-server.
 
-#include "Expected.h"
 #include "ServerSettings.h"
+#include "protocol/Expected.h"
 
 #include <string>
 

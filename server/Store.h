@@ -11,11 +11,11 @@
 // instead marks the current request failed (getRequestFailed), so the caller
 // can never mistake a failed read for a missing record.
 
-#include "Expected.h"
 #include "HandlerResult.h"
 #include "StoredMatch.h"
 #include "StoredPush.h"
 #include "StoredUser.h"
+#include "protocol/Expected.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // (postgresql://... or postgres://...) for PostgreSQL, anything else is the
 // path of a SQLite file, ":memory:" a private SQLite database.
 
-#include "Expected.h"
 #include "Store.h"
+#include "protocol/Expected.h"
 
 #include <memory>
 #include <string>

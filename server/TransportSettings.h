@@ -2,7 +2,7 @@
 
 // Limits and sizes of the WebSocket side of the server.
 
-#include "ProtocolLimits.h"
+#include "protocol/ProtocolLimits.h"
 
 #include <chrono>
 #include <cstddef>

@@ -6,7 +6,7 @@
 
 #include "StoredMatch.h"
 #include "SubmittedMatch.h"
-#include "WordList.h"
+#include "protocol/WordList.h"
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "WebSocketServer.h"
 
+#include "protocol/Bearer.h"
+
 #include "KeyHash.h"
 #include "Log.h"
 #include "MessageHandler.h"
@@ -33,27 +35,6 @@ namespace {
 
 constexpr size_t kMaxKeyBytes = 512;
 constexpr size_t kIdleBufferBytes = 4096;
-
-// The key from "Authorization: Bearer <key>"; empty when there is none.
-std::string_view bearerKey(std::string_view header) {
-    constexpr std::string_view scheme = "bearer ";
-    if (header.size() <= scheme.size()) {
-        return {};
-    }
-    for (size_t i = 0; i < scheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(header[i])) != scheme[i]) {
-            return {};
-        }
-    }
-    std::string_view key = header.substr(scheme.size());
-    while (!key.empty() && (key.front() == ' ' || key.front() == '\t')) {
-        key.remove_prefix(1);
-    }
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) {
-        key.remove_suffix(1);
-    }
-    return key;
-}
 
 std::string describe(const tcp::socket& socket) {
     error_code ec;

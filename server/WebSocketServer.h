@@ -6,11 +6,11 @@
 // can be reached, 503 when not, for load balancers. Boost.Beast stays inside
 // the implementation.
 
-#include "Expected.h"
 #include "GroupCommitter.h"
 #include "PeerRegistry.h"
 #include "ServerClock.h"
 #include "TransportSettings.h"
+#include "protocol/Expected.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "WireFormat.h"
 
-#include "ProtocolLimits.h"
 #include "TurnReferee.h"
+#include "protocol/ProtocolLimits.h"
 
 #include <algorithm>
 
@@ -13,15 +13,7 @@ template <class T> Expected<T> fail(std::string message) {
     return Expected<T>::failure(std::move(message));
 }
 
-std::string quoted(const char* name) {
-    return std::string("\"") + name + "\"";
-}
-
 } // namespace
-
-void writeString(JsonWriter& writer, std::string_view text) {
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
 
 void writeUser(JsonWriter& writer, const StoredUser& user) {
     writer.StartObject();
@@ -108,33 +100,6 @@ void writeMatch(JsonWriter& writer, const StoredMatch& match,
     writer.Key("state");
     writer.String(getStateName(match.getState()));
     writer.EndObject();
-}
-
-const rapidjson::Value* findMember(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) {
-        return nullptr;
-    }
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-Expected<std::optional<std::string>> readString(const rapidjson::Value& object, const char* name,
-                                                size_t maxBytes, bool required) {
-    using Result = Expected<std::optional<std::string>>;
-    const rapidjson::Value* value = findMember(object, name);
-    if (!value) {
-        if (required) {
-            return fail<std::optional<std::string>>(quoted(name) + " is missing");
-        }
-        return Result(std::optional<std::string>());
-    }
-    if (!value->IsString()) {
-        return fail<std::optional<std::string>>(quoted(name) + " must be a string");
-    }
-    if (value->GetStringLength() > maxBytes) {
-        return fail<std::optional<std::string>>(quoted(name) + " is too long");
-    }
-    return Result(std::string(value->GetString(), value->GetStringLength()));
 }
 
 Expected<std::string> readNickname(const rapidjson::Value& user) {

@@ -4,22 +4,15 @@
 // records, and read from requests with a clear message for every member
 // that is missing or of the wrong type.
 
-#include "Expected.h"
 #include "StoredMatch.h"
 #include "StoredUser.h"
 #include "SubmittedMatch.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "protocol/Expected.h"
+#include "protocol/WireText.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void writeString(JsonWriter& writer, std::string_view text);
 
 // {"user_id": ..., "user_data": {"nickname": ...}}
 void writeUser(JsonWriter& writer, const StoredUser& user);
@@ -31,14 +24,6 @@ void writeMatch(JsonWriter& writer, const StoredMatch& match,
                 const std::vector<StoredUser>& players);
 
 const char* getStateName(MatchState state);
-
-// The member `name` of `object`, or null when absent.
-const rapidjson::Value* findMember(const rapidjson::Value& object, const char* name);
-
-// A string member no longer than `maxBytes`; `required` decides whether a
-// missing one is an error or an empty optional.
-Expected<std::optional<std::string>> readString(const rapidjson::Value& object, const char* name,
-                                                size_t maxBytes, bool required);
 
 // A nickname: 1 to kMaxNicknameBytes bytes of text without control characters.
 Expected<std::string> readNickname(const rapidjson::Value& user);

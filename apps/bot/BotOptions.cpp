@@ -1,7 +1,6 @@
 #include "BotOptions.h"
 
 #include "server/OptionText.h"
-#include "server/ServerOptions.h"
 
 #include <optional>
 #include <string_view>

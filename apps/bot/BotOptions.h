@@ -5,7 +5,7 @@
 #include "LoadRunner.h"
 #include "PracticeBot.h"
 
-#include "server/Expected.h"
+#include "protocol/Expected.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "BotRequests.h"
 
-#include "server/WireFormat.h"
+#include "protocol/WireText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ClientMatch.h"
 
-#include "server/WireFormat.h"
+#include "protocol/WireText.h"
 
 std::string stringMember(const rapidjson::Value& object, const char* name) {
     const rapidjson::Value* value = findMember(object, name);

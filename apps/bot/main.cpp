@@ -4,8 +4,8 @@
 #include "BotLog.h"
 #include "BotOptions.h"
 
+#include "protocol/WordList.h"
 #include "server/FileLimit.h"
-#include "server/WordList.h"
 
 #include <csignal>
 #include <cstdio>

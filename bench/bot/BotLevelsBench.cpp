@@ -4,7 +4,7 @@
 
 #include "BotRequests.h"
 #include "LevelChooser.h"
-#include "server/WordList.h"
+#include "protocol/WordList.h"
 
 #include <cstdio>
 #include <functional>

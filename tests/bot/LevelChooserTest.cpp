@@ -1,7 +1,7 @@
 #include "LevelChooser.h"
 
 #include "TestWords.h"
-#include "server/WordList.h"
+#include "protocol/WordList.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "ClientRequests.h"
 #include "TestWords.h"
-#include "server/WordList.h"
+#include "protocol/WordList.h"
 
 #include <gtest/gtest.h>
 

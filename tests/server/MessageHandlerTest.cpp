@@ -1,7 +1,7 @@
 #include "HandlerHarness.h"
 #include "TestWords.h"
 
-#include "server/ProtocolLimits.h"
+#include "protocol/ProtocolLimits.h"
 
 #include <gtest/gtest.h>
 

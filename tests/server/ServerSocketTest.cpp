@@ -1,4 +1,4 @@
-#include "server/ProtocolLimits.h"
+#include "protocol/ProtocolLimits.h"
 
 #include "ServerSocketTest.h"
 #include "TestWords.h"

@@ -1,5 +1,7 @@
 #include "host/desktop/WebSocketConnection.h"
 
+#include "protocol/Bearer.h"
+
 #include "host/desktop/ReconnectDelay.h"
 #include "host/desktop/SocketEventQueue.h"
 
@@ -139,7 +141,7 @@ private:
         websocket::stream_base::timeout timeouts{kConnectTimeout, kIdleTimeout, true};
         socket.set_option(timeouts);
         socket.read_message_max(kMaxMessageBytes);
-        std::string authorization = "Bearer " + deviceKey;
+        std::string authorization = bearerAuthorization(deviceKey);
         socket.set_option(
             websocket::stream_base::decorator([authorization](websocket::request_type& request) {
                 request.set(beast::http::field::authorization, authorization);

@@ -1,4 +1,4 @@
-#include "WordList.h"
+#include "protocol/WordList.h"
 
 #include <algorithm>
 #include <filesystem>
