@@ -4,7 +4,7 @@
 
 #include "engine/AutoreleasePool.h"
 #include "engine/FileUtils.h"
-#include "model/WordList.h"
+#include "model/WordLookup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -97,11 +97,11 @@ int main() {
     std::freopen("/dev/null", "w", stderr);
     AutoreleasePool pool;
     auto fromFiles = [&](const std::string& word) {
-        WordList::contains(String::create(word));
+        WordLookup::contains(String::create(word));
         pool.drain();
     };
     auto fromSet = [&](const std::string& word) {
-        volatile bool found = set.count(WordList::lowerCase(word)) > 0;
+        volatile bool found = set.count(WordLookup::lowerCase(word)) > 0;
         (void)found;
     };
     std::printf("%zu words in %s (largest list %s, %ju bytes)\n", all.size(), folder.c_str(),

@@ -4,14 +4,14 @@
 #include "net/GameDataCenter.h"
 
 #include "model/LetterDraw.h"
-#include "model/WordList.h"
+#include "model/WordLookup.h"
 
 bool GameDataCenter::checkWordExsist(const String* word) {
-    return WordList::contains(word);
+    return WordLookup::contains(word);
 }
 
 std::string GameDataCenter::UpToLow(std::string_view text) {
-    return WordList::lowerCase(text);
+    return WordLookup::lowerCase(text);
 }
 
 String* GameDataCenter::randomLetters() {

@@ -2,7 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "model/LetterDraw.h"
-#include "model/WordList.h"
+#include "model/WordLookup.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +32,9 @@ protected:
     void writeList(const std::string& name, const std::string& content) {
         std::ofstream(folder / name) << content;
     }
-    static bool lookUp(const std::string& word) { return WordList::contains(String::create(word)); }
+    static bool lookUp(const std::string& word) {
+        return WordLookup::contains(String::create(word));
+    }
 
     fs::path folder;
     std::vector<std::string> saved;
@@ -109,7 +111,7 @@ TEST(GeneratedWordListTest, CommonWordsAreFoundAndOthersAreNot) {
                           {"LONDON", false}, {"XQZV", false}, {"DONT", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        EXPECT_EQ(WordList::contains(String::create(c.word)), c.found);
+        EXPECT_EQ(WordLookup::contains(String::create(c.word)), c.found);
     }
     files->setSearchPaths(saved);
 }
@@ -167,7 +169,7 @@ TEST(LetterSupplyTest, RandomMatchSendsOnlyLettersAndNeutralStates) {
 }
 
 TEST(LetterSupplyTest, UpToLowLowersOnlyAsciiCapitals) {
-    EXPECT_EQ(WordList::lowerCase("AbZ-\xc3\x89!"), "abz-\xc3\x89!");
+    EXPECT_EQ(WordLookup::lowerCase("AbZ-\xc3\x89!"), "abz-\xc3\x89!");
 }
 
 } // namespace

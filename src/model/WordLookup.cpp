@@ -1,4 +1,4 @@
-#include "model/WordList.h"
+#include "model/WordLookup.h"
 
 #include "engine/FileUtils.h"
 
@@ -37,7 +37,7 @@ bool holdsToken(std::string_view content, std::string_view token) {
 
 } // namespace
 
-bool WordList::contains(const String* word) {
+bool WordLookup::contains(const String* word) {
     if (!word || word->length() < 2) {
         std::cerr << "Word's length must longer than 2" << std::endl;
         return false;
@@ -62,7 +62,7 @@ bool WordList::contains(const String* word) {
     return true;
 }
 
-std::string WordList::lowerCase(std::string_view text) {
+std::string WordLookup::lowerCase(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') {
