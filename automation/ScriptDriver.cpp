@@ -2,36 +2,11 @@
 
 #include "engine/Director.h"
 #include "engine/InputMethod.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
+#include "engine/ShownText.h"
 #include "engine/TouchDispatcher.h"
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// A label reading `text` drawn under `node`. A scene sliding in is not
-// searched: it takes no touches until it is in place.
-bool isShownUnder(const Node* node, const std::string& text) {
-    if (const auto* label = dynamic_cast<const Label*>(node);
-        label && label->getString() == text && label->isVisibleOnStage()) {
-        return true;
-    }
-    for (const auto& child : node->getChildren()) {
-        if (isShownUnder(child.get(), text)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool isShown(const std::string& text) {
-    const Scene* scene = Director::getInstance()->getRunningScene();
-    return scene && isShownUnder(scene, text);
-}
-
-} // namespace
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, ShotHandler shotHandler,
                            std::function<void()> quitHandler)
@@ -93,7 +68,7 @@ bool ScriptDriver::begin(const ScriptCommand& command, double now) {
     case ScriptCommand::Kind::Wait:
         return command.seconds <= 0;
     case ScriptCommand::Kind::Await:
-        return isShown(command.text);
+        return isTextShown(command.text);
     case ScriptCommand::Kind::Tap:
         endTime = now + kTapSeconds;
         touches->touchesBegan(kTouchID, command.from);
@@ -175,7 +150,7 @@ bool ScriptDriver::carryOn(const ScriptCommand& command, double now) {
     case ScriptCommand::Kind::Wait:
         return now >= endTime;
     case ScriptCommand::Kind::Await:
-        if (isShown(command.text)) {
+        if (isTextShown(command.text)) {
             return true;
         }
         if (now < endTime) {

@@ -89,6 +89,15 @@ protected:
         return text;
     }
 
+    bool isTextShown(const std::string& text) {
+        JNIEnv* env = JavaMachine::getEnv();
+        jstring value = javaString(env, text);
+        bool shown =
+            JavaCalls::callStaticBoolean(kView, "isTextShown", "(Ljava/lang/String;)Z", value);
+        env->DeleteLocalRef(value);
+        return shown;
+    }
+
     // Frames of 1/60 s for `seconds`.
     void run(double seconds) {
         for (double end = now + seconds; now < end; now += 1.0 / 60) {
@@ -170,6 +179,32 @@ TEST_F(PhoneViewTest, ANicknameTypedIntoTheViewGoesOutAsALogin) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find(R"("type":"user_login")"), std::string::npos) << sent[0];
     EXPECT_NE(sent[0].find(R"("Ann")"), std::string::npos) << sent[0];
+}
+
+// What a script awaits: only a label that is visible on the running scene,
+// reading exactly the text.
+TEST_F(PhoneViewTest, SaysWhichTextIsOnTheScreen) {
+    const std::string nickname = "Please Write Your Nickname!";
+    EXPECT_FALSE(isTextShown("New Game")) << "text shown before the view ran";
+    startSignedOut();
+    struct Case {
+        std::string text;
+        bool beforeTap;
+        bool afterTap;
+    };
+    const Case cases[] = {
+        {"New Game", true, true},    {"New Gam", false, false}, {"new game", false, false},
+        {" New Game", false, false}, {nickname, false, true},
+    };
+    for (bool tapped : {false, true}) {
+        if (tapped) {
+            tap(180, 60);
+        }
+        for (const Case& shown : cases) {
+            SCOPED_TRACE("'" + shown.text + "'" + (tapped ? " after New Game" : ""));
+            EXPECT_EQ(isTextShown(shown.text), tapped ? shown.afterTap : shown.beforeTap);
+        }
+    }
 }
 
 TEST_F(PhoneViewTest, TheBackKeyOnTheMainScreenReachesTheHost) {

@@ -13,7 +13,7 @@ for native in Glyphmoor_didRecvMessage Glyphmoor_didOpen Glyphmoor_didClose \
     Glyphmoor_alertViewDidDismiss GlyphmoorView_start GlyphmoorView_frame \
     GlyphmoorView_touchBegan GlyphmoorView_touchMoved GlyphmoorView_touchEnded \
     GlyphmoorView_touchCancelled GlyphmoorView_backKey GlyphmoorView_pause \
-    GlyphmoorView_resume GlyphmoorView_insertText; do
+    GlyphmoorView_resume GlyphmoorView_insertText GlyphmoorView_isTextShown; do
     echo "$symbols" | grep -qx "Java_org_veltrin_glyphmoor_$native" || {
         echo "FAIL: $native is not exported"; exit 1; }
 done

@@ -28,7 +28,13 @@ cases=(
     "shot a b"
     "quit now"
     "fly 1 2"
-    $'wait 1\n# a comment\n\ntap 10 10 # trailing\nwait .5\nwait 1.\nwait +2\ntap 0 1280\nbogus'
+    "await"
+    "await 5"
+    "await 5 # a comment"
+    "await abc Go"
+    "await -1 Go"
+    "await inf Go"
+    $'wait 1\n# a comment\n\ntap 10 10 # trailing\nawait 0.5 Please Write # Your Nickname!\nwait .5\nwait 1.\nwait +2\ntap 0 1280\nbogus'
 )
 failed=0
 for i in "${!cases[@]}"; do

@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/InputMethod.h"
+#include "engine/ShownText.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/sdl/SdlOffscreen.h"
@@ -139,6 +140,10 @@ void PhoneView::pressReturn() {
 
 bool PhoneView::isKeyboardOpen() const {
     return Director::getInstance()->getInputMethod()->isKeyboardOpen();
+}
+
+bool PhoneView::isTextShown(const std::string& text) const {
+    return started && ::isTextShown(text);
 }
 
 bool PhoneView::saveFrame(const std::string& path, std::string& error) const {

@@ -52,6 +52,8 @@ public:
     void deleteBackward();
     void pressReturn();
     bool isKeyboardOpen() const;
+    // A visible label on the running scene reads exactly `text`.
+    bool isTextShown(const std::string& text) const;
 
     // The frame drawn last, as a PNG.
     bool saveFrame(const std::string& path, std::string& error) const;

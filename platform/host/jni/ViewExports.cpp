@@ -89,6 +89,12 @@ JNIEXPORT jboolean JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_isKeyboardOp
     return view().isKeyboardOpen() ? JNI_TRUE : JNI_FALSE;
 }
 
+JNIEXPORT jboolean JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_isTextShown(JNIEnv* env, jclass,
+                                                                                jstring text) {
+    auto bytes = utf8BytesOf(env, text);
+    return bytes && view().isTextShown(*bytes) ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT jstring JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_saveFrame(JNIEnv* env, jclass,
                                                                              jstring path) {
     auto file = utf8BytesOf(env, path);

@@ -37,6 +37,9 @@ JNIEXPORT void JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_deleteBackward(J
 JNIEXPORT void JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_pressReturn(JNIEnv* env, jclass);
 JNIEXPORT jboolean JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_isKeyboardOpen(JNIEnv* env,
                                                                                    jclass);
+// A visible label on the running scene reads exactly `text`.
+JNIEXPORT jboolean JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_isTextShown(JNIEnv* env, jclass,
+                                                                                jstring text);
 // Null once saved, else why not.
 JNIEXPORT jstring JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_saveFrame(JNIEnv* env, jclass,
                                                                              jstring path);

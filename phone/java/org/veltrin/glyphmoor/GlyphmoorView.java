@@ -53,6 +53,9 @@ public final class GlyphmoorView {
 
     public static native boolean isKeyboardOpen();
 
+    /** A visible label on the running scene reads exactly {@code text}. */
+    public static native boolean isTextShown(String text);
+
     /** Null once the last frame is saved as a PNG, else why not. */
     public static native String saveFrame(String path);
 

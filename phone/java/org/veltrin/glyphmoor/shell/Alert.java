@@ -98,6 +98,12 @@ final class Alert {
         return FIRST_BUTTON_TOP - BUTTON_HEIGHT / 2 - position * (BUTTON_HEIGHT + BUTTON_GAP);
     }
 
+    /** The title, the message or a button reads exactly {@code text}. */
+    boolean shows(String text) {
+        return title.equals(text) || message.equals(text)
+                || buttons.stream().anyMatch(button -> button.title().equals(text));
+    }
+
     /** The button under a design point, or null. */
     Button buttonAt(float x, float y) {
         if (Math.abs(x - CENTRE_X) > BUTTON_WIDTH / 2) {

@@ -6,7 +6,8 @@ import java.util.List;
  * Plays an input script frame by frame on the shell's clock, as the desktop client does: a tap is
  * a press of {@link #TAP_SECONDS}; a drag moves the touch once a frame along the line. At most one
  * input command starts per frame, so the game sees each one before the next; "wait 0" and "shot"
- * take no frame. Call {@link #step} once at the start of every frame.
+ * take no frame. An await that gives up fails the run and skips the rest of the script. Call
+ * {@link #step} once at the start of every frame.
  */
 final class ScriptDriver {
     static final double TAP_SECONDS = 0.05;
@@ -20,6 +21,9 @@ final class ScriptDriver {
         void touchEnded(float x, float y);
 
         boolean isKeyboardOpen();
+
+        /** The text is on the screen. */
+        boolean isShown(String text);
 
         void type(String text);
 
@@ -40,6 +44,8 @@ final class ScriptDriver {
     private double startTime;
     private double endTime;
     private int failures;
+    // An await gave up: the rest of the script is skipped.
+    private boolean abandoned;
 
     ScriptDriver(List<ScriptCommand> commands, Input input) {
         this.commands = List.copyOf(commands);
@@ -65,8 +71,13 @@ final class ScriptDriver {
                 }
                 active = false;
                 next++;
+                if (abandoned) {
+                    next = commands.size();
+                    return;
+                }
                 // A touch ended this frame; the next input waits for the next one.
-                inputStarted = inputStarted || command.kind() != ScriptCommand.Kind.WAIT;
+                inputStarted = inputStarted || (command.kind() != ScriptCommand.Kind.WAIT
+                        && command.kind() != ScriptCommand.Kind.AWAIT);
                 continue;
             }
             if (command.isInput() && inputStarted) {
@@ -96,6 +107,8 @@ final class ScriptDriver {
         switch (command.kind()) {
             case WAIT:
                 return command.seconds() <= 0;
+            case AWAIT:
+                return input.isShown(command.text());
             case TAP:
                 endTime = now + TAP_SECONDS;
                 input.touchBegan(command.fromX(), command.fromY());
@@ -140,6 +153,19 @@ final class ScriptDriver {
         switch (command.kind()) {
             case WAIT:
                 return now >= endTime;
+            case AWAIT:
+                if (input.isShown(command.text())) {
+                    return true;
+                }
+                if (now < endTime) {
+                    return false;
+                }
+                // What follows was meant for a screen that never came.
+                report(command, "\"" + command.text() + "\" not shown; script stopped");
+                failures++;
+                abandoned = true;
+                input.quit();
+                return true;
             case TAP:
             case PRESS:
                 if (now < endTime) {

@@ -11,13 +11,15 @@ import java.util.List;
  * Reads an input script, one command a line, in the desktop client's language:
  *
  * <pre>
- *   wait SECONDS | tap X Y | press X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS
+ *   wait SECONDS | await SECONDS TEXT | tap X Y | press X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS
  *   type TEXT | key back | key return | key escape | key backspace | shot FILE | quit
  * </pre>
  *
- * Points are in the design area; a line whose first word begins with "#" is a comment, as is the
- * rest of a line after a word beginning with "#" (except in the text of "type", which is the
- * rest of the line as it is). Blank lines are skipped.
+ * "await" holds the script until TEXT is on the screen, for at most SECONDS; if it never comes,
+ * the run fails and the rest of the script is skipped. Points are in the design area; a line
+ * whose first word begins with "#" is a comment, as is the rest of a line after a word beginning
+ * with "#" (except in the text of "type" and "await", the rest of the line as it is). Blank lines
+ * are skipped.
  */
 final class ScriptParser {
     /** The first bad line, as "script:LINE: why". */
@@ -73,6 +75,24 @@ final class ScriptParser {
         return words;
     }
 
+    private static boolean isSpace(char c) {
+        return c == ' ' || c == '\t' || c == '\r';
+    }
+
+    /** Where the line's second word ends (the line has at least two words). */
+    private static int endOfSecondWord(String line) {
+        int at = 0;
+        for (int word = 0; word < 2; word++) {
+            while (isSpace(line.charAt(at))) {
+                at++;
+            }
+            while (at < line.length() && !isSpace(line.charAt(at))) {
+                at++;
+            }
+        }
+        return at;
+    }
+
     private static double number(String word) {
         String text = word.startsWith("+") ? word.substring(1) : word;
         // Plain decimal numbers only, as the desktop reads them.
@@ -93,6 +113,18 @@ final class ScriptParser {
                 expect(words, 1, "SECONDS", number);
                 return new ScriptCommand(ScriptCommand.Kind.WAIT, number, 0, 0, 0, 0,
                         seconds(name, words.get(1), number), null);
+            }
+            case "await" -> {
+                if (words.size() < 3) {
+                    throw fail(number, "await takes SECONDS TEXT");
+                }
+                double seconds = seconds(name, words.get(1), number);
+                String rest = line.substring(endOfSecondWord(line) + 1);
+                if (rest.endsWith("\r")) {
+                    rest = rest.substring(0, rest.length() - 1);
+                }
+                return new ScriptCommand(ScriptCommand.Kind.AWAIT, number, 0, 0, 0, 0, seconds,
+                        rest);
             }
             case "tap" -> {
                 expect(words, 2, "X Y", number);

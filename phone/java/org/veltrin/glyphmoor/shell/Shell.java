@@ -240,6 +240,12 @@ public final class Shell implements ScriptDriver.Input {
     }
 
     @Override
+    public boolean isShown(String text) {
+        Alert alert = host.getAlert();
+        return (alert != null && alert.shows(text)) || GlyphmoorView.isTextShown(text);
+    }
+
+    @Override
     public void type(String text) {
         GlyphmoorView.insertText(text);
     }
