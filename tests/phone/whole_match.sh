@@ -15,25 +15,36 @@ trap cleanup EXIT
 trap "exit 1" INT TERM
 fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; tail -25 "$f"; done; exit 1; }
 
-# The first start takes a free port (port 0) and says which; a restart takes
-# the same one again.
-start_server() { # LISTEN
-    "$server" --listen "$1" --db "$work/server.sqlite3" >>"$work/server.log" 2>&1 &
-    server_pid=$!
-    pids+=($server_pid)
-    for _ in $(seq 100); do
-        port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | tail -1)
-        [ -n "$port" ] && [ "$(grep -c "listening on" "$work/server.log")" -ge "$2" ] && return 0
+# Until the command CONDITION... succeeds, while process PID runs, for at
+# most SECONDS.
+await_that() { # SECONDS PID CONDITION...
+    local end=$((SECONDS + $1))
+    until "${@:3}"; do
+        kill -0 "$2" 2>/dev/null && [ $SECONDS -lt $end ] || { "${@:3}"; return; }
         sleep 0.1
     done
-    fail "server did not start"
 }
-port=
-start_server 127.0.0.1:0 1
+at_least() { [ "$(eval "$1")" -ge "$2" ]; } # COMMAND N
+
+# The first start takes a port the system hands out (port 0) and says which;
+# the restart takes the same one again, which the shell and the bot still have.
+port=0
+start_server() {
+    local listening
+    listening=$(grep -c "listening on" "$work/server.log" 2>/dev/null)
+    "$server" --listen "127.0.0.1:$port" --db "$work/server.sqlite3" >>"$work/server.log" 2>&1 &
+    server_pid=$!
+    pids+=($server_pid)
+    await_that 120 $server_pid at_least 'grep -c "listening on" "$work/server.log" 2>/dev/null' \
+        $((${listening:-0} + 1)) || fail "server did not start"
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | tail -1)
+}
+start_server
 "$bot" --practice --server "127.0.0.1:$port" --identity "$work/bot.json" --think 100 \
     >"$work/bot.log" 2>&1 &
-pids+=($!)
-sleep 1
+bot_pid=$!
+pids+=($bot_pid)
+await_that 120 $bot_pid grep -q "logged in as" "$work/bot.log" || fail "the bot did not sign in"
 
 shell() { # LOG SCRIPT [timeout ...]
     "${@:3}" "$java" -Xcheck:jni -Xmx256m -Dglyphmoor.library="$library" -jar "$jar" \
@@ -44,23 +55,27 @@ autoplay=(--autoplay Ann)
 plays() { grep -c '^Ann plays ' "$1"; }
 # Until the shell running as PID has reported N turns in LOG (or ended).
 await_plays() { # LOG PID N
-    for _ in $(seq 600); do
-        [ "$(plays "$1")" -ge "$3" ] && return 0
-        kill -0 "$2" 2>/dev/null || break
-        sleep 0.2
-    done
-    [ "$(plays "$1")" -ge "$3" ]
+    await_that 600 "$2" at_least "plays $1" "$3"
+}
+# Until the turns table of the server's database holds N turns of Ann's (or
+# the shell running as PID ended): then her last turn has gone out.
+ann_turns() {
+    sqlite3 "$work/server.sqlite3" "SELECT COUNT(*) FROM turns JOIN users ON users.id = turns.user_id
+        WHERE users.nickname = 'Ann'" 2>/dev/null || echo 0
 }
 
 # New nickname, then Play Now; a picture of the board once the match runs.
+# Each screen is awaited; the short waits let it settle once it is there.
 cat >"$work/first.script" <<SCRIPT
-wait 1.5
+await 120 New Game
 tap 360 1160
+await 120 Please Write Your Nickname!
 wait 0.5
 type Ann
 wait 0.2
 tap 360 693
-wait 1.5
+await 120 RECENT PLAYERS
+wait 0.5
 tap 360 790
 wait 3
 shot $work/board.png
@@ -69,7 +84,11 @@ shell "$work/first.log" "$work/first.script" exec &
 first=$!
 pids+=($first)
 await_plays "$work/first.log" $first 2 || fail "the first run did not get two turns in"
-sleep 4.5 # the end-of-turn animation, then the turn is sent
+# The end-of-turn animation, then the turn is sent: once the server has her
+# second turn (or after a minute without it; the checks below allow the last
+# word before the kill to be missing).
+await_that 60 $first at_least ann_turns 2
+grep -q "not shown; script stopped" "$work/first.log" && fail "the first run's script stopped"
 kill -9 $first
 wait $first 2>/dev/null
 [ -s "$work/board.png" ] || fail "the shell saved no picture of the board"
@@ -81,17 +100,20 @@ echo "first run: $(plays "$work/first.log") turns, then killed"
 # After its first turn the server is killed and started again: the shell
 # reconnects by itself and the match goes on.
 cat >"$work/second.script" <<'SCRIPT'
-wait 2.5
+await 120 Practice Bot
+wait 1
 tap 360 1160
 SCRIPT
-shell "$work/second.log" "$work/second.script" timeout 300 &
+before=$(ann_turns)
+shell "$work/second.log" "$work/second.script" timeout 600 &
 second=$!
 pids+=($second)
 await_plays "$work/second.log" $second 1 || fail "the match did not go on after the restart"
-sleep 4.5
+# The kill comes once that turn is on the server.
+await_that 120 $second at_least ann_turns $((before + 1)) || fail "the second run's first turn did not reach the server"
 kill -9 "$server_pid"
 wait "$server_pid" 2>/dev/null
-start_server "127.0.0.1:$port" 2
+start_server
 wait $second
 status=$?
 [ $status -eq 0 ] || fail "second run ended with $status"
@@ -128,20 +150,30 @@ esac
 # match's summary. Signing in may bring up the board's summary by itself; if
 # not, the tap on the row opens the list's one. "Rematch" is at the same
 # place on both (the shell prints where each button of an alert is).
+# The script stays up until the rematch is on the server, then quits at the
+# test's word (its last await never comes; a TERM is how the test ends it).
 cat >"$work/third.script" <<'SCRIPT'
-wait 3
-tap 360 1160
+await 120 Practice Bot
 wait 1
+tap 360 1160
+await 120 Rematch
+wait 0.5
 tap 360 474
-wait 2
-quit
+wait 600
 SCRIPT
 autoplay=()
-shell "$work/third.log" "$work/third.script" timeout 120 || fail "third run failed"
+shell "$work/third.log" "$work/third.script" exec timeout 600 &
+third=$!
+pids+=($third)
+matches() { db "SELECT COUNT(*) FROM matches WHERE player0 = '$ann' OR player1 = '$ann'"; }
+await_that 300 $third at_least matches 2
+kill -0 $third 2>/dev/null || fail "third run failed"
+kill -TERM $third
+wait $third 2>/dev/null
+grep -q "not shown; script stopped" "$work/third.log" && fail "third run failed"
 grep -q '^alert answered: "\(match\|game\)_manage_input_view" "Rematch"' "$work/third.log" ||
     fail "the script did not answer the summary"
-[ "$(db "SELECT COUNT(*) FROM matches WHERE player0 = '$ann' OR player1 = '$ann'")" = 2 ] ||
-    fail "the rematch did not reach the server"
+[ "$(matches)" = 2 ] || fail "the rematch did not reach the server"
 cat "$work"/first.log "$work"/second.log "$work"/third.log | grep -q "WARNING" && fail "the JVM warned about JNI"
 echo "server: $(echo "$stored" | wc -w) turns of Ann's stored, the match finished, a rematch asked for"
 echo "1 passed, 0 failed"
