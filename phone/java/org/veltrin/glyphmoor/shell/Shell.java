@@ -34,6 +34,13 @@ public final class Shell implements ScriptDriver.Input {
     static final double MAX_FRAME_STEP = 3 * FRAME_SECONDS;
     // How long a finished self-played match waits for its summary before the shell ends.
     static final double SUMMARY_WAIT_SECONDS = 5;
+    /**
+     * The script starts once the game knows whether it is connected, as a person's first tap
+     * comes after the app has reached its server (or failed to): the JVM's first connection can
+     * take seconds on a loaded machine, and a tap before it is a different screen's tap. A socket
+     * that never answers holds the script this long at most.
+     */
+    static final double SCRIPT_HOLD_SECONDS = 60;
     static final int SCRIPT_TOUCH_ID = 1;
 
     private final int viewWidth;
@@ -174,7 +181,9 @@ public final class Shell implements ScriptDriver.Input {
         while (!quitRequested) {
             now = Math.min((System.nanoTime() - started) / 1e9, now + MAX_FRAME_STEP);
             host.deliverSocketEvents();
-            driver.step(now);
+            if (host.hasSocketAnswered() || now >= SCRIPT_HOLD_SECONDS) {
+                driver.step(now);
+            }
             GlyphmoorView.frame(now);
             if (GlyphmoorView.isAutoplayFinished()) {
                 if (Double.isNaN(summaryDeadline)) {

@@ -17,6 +17,7 @@ final class ShellHost implements HostServices {
     private final Runnable quit;
     private final List<Alert> alerts = new ArrayList<>();
     private int alertsShown;
+    private boolean socketAnswered;
 
     ShellHost(GameSocket socket, PrintStream log, Runnable quit) {
         this.socket = socket;
@@ -32,7 +33,13 @@ final class ShellHost implements HostServices {
                 case MESSAGE -> Glyphmoor.didRecvMessage(event.text());
                 case CLOSE -> Glyphmoor.didClose();
             }
+            socketAnswered = socketAnswered || event.kind() != GameSocket.Kind.MESSAGE;
         }
+    }
+
+    /** The game has heard how its first connection went: open or closed. */
+    boolean hasSocketAnswered() {
+        return socketAnswered;
     }
 
     /** The alert on top, or null. */
