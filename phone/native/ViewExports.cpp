@@ -1,7 +1,7 @@
-#include "host/jni/ViewExports.h"
+#include "ViewExports.h"
 
 #include "host/jni/JavaText.h"
-#include "host/jni/PhoneView.h"
+#include "PhoneView.h"
 
 namespace {
 

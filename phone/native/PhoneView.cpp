@@ -1,4 +1,4 @@
-#include "host/jni/PhoneView.h"
+#include "PhoneView.h"
 
 #include "automation/AutoPlayer.h"
 #include "engine/Director.h"
