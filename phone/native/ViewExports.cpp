@@ -1,7 +1,7 @@
 #include "ViewExports.h"
 
-#include "host/jni/JavaText.h"
 #include "PhoneView.h"
+#include "host/jni/JavaText.h"
 
 namespace {
 
