@@ -226,6 +226,17 @@ void AutoPlayer::step() {
             // is selected, the turn is taken again.
             std::printf("%s: the turn did not go out; again\n", name.c_str());
             std::fflush(stdout);
+            if (!board->getSelectedLetterItems()->empty()) {
+                // A word left in the row would keep the next turn from
+                // starting: the cross (the back button while spelling)
+                // sends its tiles back first.
+                Point cross = board->getBackButton()->getPosition();
+                taps = {Tap{cross.x, cross.y}};
+                tapStep = 0;
+                framesUnsent = 0;
+                phase = Phase::Tapping;
+                return;
+            }
             phase = Phase::Idle;
         }
         return;
