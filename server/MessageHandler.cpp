@@ -5,6 +5,8 @@
 #include "ParsedRequest.h"
 #include "RandomId.h"
 #include "WireFormat.h"
+#include "protocol/MemberNames.h"
+#include "protocol/MessageKinds.h"
 #include "protocol/ProtocolLimits.h"
 
 #include <algorithm>
@@ -21,13 +23,13 @@ public:
     ReplyWriter(int64_t msgId, std::string_view type, bool ok, std::string_view msg)
         : writer(buffer) {
         writer.StartObject();
-        writer.Key("msg_id");
+        writer.Key(members::kMsgId);
         writer.Int64(msgId);
-        writer.Key("type");
+        writer.Key(members::kType);
         writeString(writer, type);
-        writer.Key("status");
+        writer.Key(members::kStatus);
         writer.String(ok ? "ok" : "error");
-        writer.Key("msg");
+        writer.Key(members::kMsg);
         writeString(writer, msg);
     }
 
@@ -84,13 +86,13 @@ HandlerResult MessageHandler::handle(const RequestContext& context, std::string_
 }
 
 const MessageHandler::Route MessageHandler::kRoutes[] = {
-    {"user_login", &MessageHandler::login},
-    {"change_profile", &MessageHandler::changeProfile},
-    {"get_matches", &MessageHandler::getMatches},
-    {"create_match", &MessageHandler::createMatch},
-    {"submit_match", &MessageHandler::submitMatch},
-    {"leave_match", &MessageHandler::leaveMatch},
-    {"push_response", &MessageHandler::pushResponse},
+    {kinds::kUserLogin, &MessageHandler::login},
+    {kinds::kChangeProfile, &MessageHandler::changeProfile},
+    {kinds::kGetMatches, &MessageHandler::getMatches},
+    {kinds::kCreateMatch, &MessageHandler::createMatch},
+    {kinds::kSubmitMatch, &MessageHandler::submitMatch},
+    {kinds::kLeaveMatch, &MessageHandler::leaveMatch},
+    {kinds::kPushResponse, &MessageHandler::pushResponse},
 };
 
 const MessageHandler::Route* MessageHandler::findRoute(std::string_view kind) {
@@ -125,7 +127,7 @@ HandlerResult MessageHandler::handle(const RequestContext& context, const Parsed
 
 HandlerResult MessageHandler::dispatch(const RequestContext& context,
                                        const ParsedRequest& request) {
-    if (const rapidjson::Value* game = request.getMember("game")) {
+    if (const rapidjson::Value* game = request.getMember(members::kGame)) {
         if (!game->IsString() || game->GetStringLength() > kMaxGameBytes) {
             return refusal(context, request, "\"game\" must be a short string");
         }
@@ -135,7 +137,7 @@ HandlerResult MessageHandler::dispatch(const RequestContext& context,
 
 Expected<StoredUser> MessageHandler::authorize(const RequestContext& context,
                                                const ParsedRequest& request) {
-    const rapidjson::Value* user = request.getMember("user");
+    const rapidjson::Value* user = request.getMember(members::kUser);
     if (!user || !user->IsObject()) {
         return Expected<StoredUser>::failure("\"user\" must be an object with a \"user_id\"");
     }
@@ -155,7 +157,7 @@ Expected<StoredUser> MessageHandler::authorize(const RequestContext& context,
 
 Expected<StoredMatch> MessageHandler::loadMatchOf(const StoredUser& sender,
                                                   const ParsedRequest& request) {
-    const rapidjson::Value* match = request.getMember("match");
+    const rapidjson::Value* match = request.getMember(members::kMatch);
     if (!match || !match->IsObject()) {
         return Expected<StoredMatch>::failure("\"match\" must be an object with a \"match_id\"");
     }
@@ -195,13 +197,13 @@ std::string MessageHandler::pushText(int64_t pushId, const std::string& kind,
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartObject();
-    writer.Key("msg_id");
+    writer.Key(members::kMsgId);
     writer.Int64(-std::min<int64_t>(pushId, INT32_MAX));
-    writer.Key("type");
+    writer.Key(members::kType);
     writeString(writer, kind);
-    writer.Key("push_id");
+    writer.Key(members::kPushId);
     writeString(writer, std::to_string(pushId));
-    writer.Key("match");
+    writer.Key(members::kMatch);
     writer.RawValue(match.data(), match.size(), rapidjson::kObjectType);
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
@@ -217,7 +219,7 @@ void MessageHandler::addPush(HandlerResult& result, const std::string& userId,
 }
 
 HandlerResult MessageHandler::login(const RequestContext& context, const ParsedRequest& request) {
-    const rapidjson::Value* user = request.getMember("user");
+    const rapidjson::Value* user = request.getMember(members::kUser);
     if (!user || !user->IsObject()) {
         return refusal(context, request, "\"user\" must be an object");
     }
@@ -242,7 +244,7 @@ HandlerResult MessageHandler::login(const RequestContext& context, const ParsedR
     }
 
     ReplyWriter reply(request.getMsgId(), request.getType(), true, "Logged in");
-    reply.getWriter().Key("user");
+    reply.getWriter().Key(members::kUser);
     writeUser(reply.getWriter(), sender);
     HandlerResult result;
     result.replies.push_back(reply.finish());
@@ -303,7 +305,7 @@ HandlerResult MessageHandler::changeProfile(const RequestContext& context,
     if (!sender) {
         return refusal(context, request, sender.getError());
     }
-    Expected<std::string> nickname = readNickname(*request.getMember("user"));
+    Expected<std::string> nickname = readNickname(*request.getMember(members::kUser));
     if (!nickname) {
         return refusal(context, request, nickname.getError());
     }
@@ -311,7 +313,7 @@ HandlerResult MessageHandler::changeProfile(const RequestContext& context,
     sender->nickname = *nickname;
 
     ReplyWriter reply(request.getMsgId(), request.getType(), true, "Nickname changed");
-    reply.getWriter().Key("user");
+    reply.getWriter().Key(members::kUser);
     writeUser(reply.getWriter(), *sender);
     HandlerResult result;
     result.replies.push_back(reply.finish());
@@ -356,7 +358,7 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context,
     ReplyWriter reply(request.getMsgId(), request.getType(), true,
                       cut ? "Only the most recent matches are listed" : "");
     JsonWriter& writer = reply.getWriter();
-    writer.Key("matches");
+    writer.Key(members::kMatches);
     writer.StartArray();
     for (auto json = listed.rbegin(); json != listed.rend(); ++json) {
         writer.RawValue(json->data(), json->size(), rapidjson::kObjectType);
@@ -375,7 +377,7 @@ struct MessageHandler::MatchOrder {
 
 Expected<MessageHandler::MatchOrder> MessageHandler::readMatchOrder(const ParsedRequest& request) {
     MatchOrder order;
-    auto method = readString(request.getRoot(), "create_method", kMaxTypeBytes, true);
+    auto method = readString(request.getRoot(), members::kCreateMethod, kMaxTypeBytes, true);
     if (!method) {
         return Expected<MatchOrder>::failure(method.getError());
     }
@@ -383,12 +385,12 @@ Expected<MessageHandler::MatchOrder> MessageHandler::readMatchOrder(const Parsed
         return Expected<MatchOrder>::failure("\"create_method\" must be \"auto\" or \"player\"");
     }
     order.automatic = **method == "auto";
-    if (const rapidjson::Value* players = request.getMember("max_players")) {
+    if (const rapidjson::Value* players = request.getMember(members::kMaxPlayers)) {
         if (!players->IsInt() || players->GetInt() != 2) {
             return Expected<MatchOrder>::failure("Matches have exactly two players");
         }
     }
-    if (const rapidjson::Value* list = request.getMember("opponent_user_id")) {
+    if (const rapidjson::Value* list = request.getMember(members::kOpponentUserId)) {
         if (!list->IsArray() || list->Size() > 1) {
             return Expected<MatchOrder>::failure(
                 "\"opponent_user_id\" must be an array of at most one user id");
@@ -401,7 +403,7 @@ Expected<MessageHandler::MatchOrder> MessageHandler::readMatchOrder(const Parsed
         }
     }
 
-    const rapidjson::Value* match = request.getMember("match");
+    const rapidjson::Value* match = request.getMember(members::kMatch);
     const rapidjson::Value* data = match ? findMember(*match, "match_data") : nullptr;
     if (!data || !data->IsObject()) {
         return Expected<MatchOrder>::failure(
@@ -499,7 +501,7 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
         // A waiting match, joined.
         store.updateMatch(*match);
         json = matchJson(*match, &*sender);
-        addPush(result, match->players[0], "join_match", match->id, json);
+        addPush(result, match->players[0], kinds::kJoinMatch, match->id, json);
         msg = "Joined a match";
     } else {
         if (Outcome inserted = insertNewMatch(*match, order->letters); !inserted) {
@@ -507,12 +509,12 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
         }
         json = matchJson(*match, &*sender);
         if (match->players.size() > 1) {
-            addPush(result, match->players[1], "invited_match", match->id, json);
+            addPush(result, match->players[1], kinds::kInvitedMatch, match->id, json);
         }
     }
 
     ReplyWriter reply(request.getMsgId(), request.getType(), true, msg);
-    reply.getWriter().Key("match");
+    reply.getWriter().Key(members::kMatch);
     reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
@@ -589,10 +591,10 @@ HandlerResult MessageHandler::submitMatch(const RequestContext& context,
     std::string json = matchJson(*match, &*sender);
     if (verdict.kind == TurnVerdict::Kind::kApply && match->players.size() > 1) {
         int seat = match->getSeatOf(sender->id);
-        addPush(result, match->players[1 - seat], "update_match", match->id, json);
+        addPush(result, match->players[1 - seat], kinds::kUpdateMatch, match->id, json);
     }
     ReplyWriter reply(request.getMsgId(), request.getType(), true, msg);
-    reply.getWriter().Key("match");
+    reply.getWriter().Key(members::kMatch);
     reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
@@ -623,10 +625,10 @@ HandlerResult MessageHandler::leaveMatch(const RequestContext& context,
     std::string json = matchJson(*match, &*sender);
     int other = 1 - seat;
     if (changed && static_cast<size_t>(other) < match->players.size() && !match->hidden[other]) {
-        addPush(result, match->players[other], "leave_match", match->id, json);
+        addPush(result, match->players[other], kinds::kLeaveMatch, match->id, json);
     }
     ReplyWriter reply(request.getMsgId(), request.getType(), true, "Match left");
-    reply.getWriter().Key("match");
+    reply.getWriter().Key(members::kMatch);
     reply.getWriter().RawValue(json.data(), json.size(), rapidjson::kObjectType);
     result.replies.insert(result.replies.begin(), reply.finish());
     return result;
@@ -638,7 +640,7 @@ HandlerResult MessageHandler::pushResponse(const RequestContext& context,
     if (!sender) {
         return refusal(context, request, sender.getError());
     }
-    const rapidjson::Value* pushId = request.getMember("push_id");
+    const rapidjson::Value* pushId = request.getMember(members::kPushId);
     int64_t id = 0;
     bool valid = false;
     if (pushId && pushId->IsInt64()) {

@@ -1,6 +1,8 @@
 #include "ParsedRequest.h"
 
 #include "WireFormat.h"
+#include "protocol/MemberNames.h"
+#include "protocol/MessageKinds.h"
 #include "protocol/ProtocolLimits.h"
 
 #include <algorithm>
@@ -85,11 +87,11 @@ void ParsedRequest::read(std::string_view text) {
         problem = "A message must be a JSON object";
         return;
     }
-    const rapidjson::Value* id = findMember(document, "msg_id");
+    const rapidjson::Value* id = findMember(document, members::kMsgId);
     if (id && id->IsInt64()) {
         msgId = id->GetInt64();
     }
-    const rapidjson::Value* kind = findMember(document, "type");
+    const rapidjson::Value* kind = findMember(document, members::kType);
     if (kind && kind->IsString() && kind->GetStringLength() <= kMaxTypeBytes) {
         type.assign(kind->GetString(), kind->GetStringLength());
     }
@@ -104,9 +106,9 @@ void ParsedRequest::read(std::string_view text) {
     } else if (kind->GetStringLength() > kMaxTypeBytes) {
         // Whether a kind is known is the handler's to say.
         problem = "Unknown request type";
-    } else if (type == "submit_match") {
+    } else if (type == kinds::kSubmitMatch) {
         // Its shape needs no store, so the connection's thread reads it.
-        if (const rapidjson::Value* match = findMember(document, "match")) {
+        if (const rapidjson::Value* match = findMember(document, members::kMatch)) {
             submitted = readSubmittedMatch(*match);
         }
     }

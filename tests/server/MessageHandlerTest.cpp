@@ -1,9 +1,12 @@
 #include "HandlerHarness.h"
 #include "TestWords.h"
 
+#include "protocol/MessageKinds.h"
 #include "protocol/ProtocolLimits.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -229,6 +232,34 @@ TEST_F(MessageHandlerTest, AnotherUsersKeyIsRefusedForEveryRequest) {
         SCOPED_TRACE(text.substr(0, 80));
         std::string before = harness.dump();
         expectRefused(harness.ask(kKeyC, text), "another device");
+        EXPECT_EQ(harness.dump(), before);
+    }
+}
+
+// The shared list of kinds and the server's table must not drift apart: a
+// kind a client may send reaches a handler, and a push kind sent by a
+// client is not taken for a request.
+TEST_F(MessageHandlerTest, EveryRequestKindReachesAHandlerAndNoPushKindDoes) {
+    struct Case {
+        const char* kind;
+        bool known;
+    };
+    std::vector<Case> cases;
+    for (const char* kind : kinds::kRequests) {
+        cases.push_back({kind, true});
+    }
+    for (const char* kind : {kinds::kUpdateMatch, kinds::kJoinMatch, kinds::kInvitedMatch}) {
+        cases.push_back({kind, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::string before = harness.dump();
+        Document reply = harness.ask(kKeyA, std::string(R"({"msg_id":6,"type":")") + c.kind +
+                                                R"(","game":"quillstead"})");
+        ASSERT_TRUE(reply.IsObject());
+        EXPECT_STREQ(reply["type"].GetString(), c.kind);
+        std::string msg = reply["msg"].GetString();
+        EXPECT_EQ(msg.find("Unknown request type") == std::string::npos, c.known) << msg;
         EXPECT_EQ(harness.dump(), before);
     }
 }
