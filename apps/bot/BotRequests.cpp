@@ -1,11 +1,13 @@
 #include "BotRequests.h"
 
+#include "protocol/MemberNames.h"
+#include "protocol/MessageKinds.h"
 #include "protocol/WireText.h"
 
 namespace {
 
 void user(JsonWriter& w, const std::string& id, const std::string& nickname) {
-    w.Key("user");
+    w.Key(members::kUser);
     w.StartObject();
     if (!id.empty()) {
         w.Key("user_id");
@@ -25,12 +27,12 @@ class Message {
 public:
     explicit Message(const char* type) : writer(buffer) {
         writer.StartObject();
-        writer.Key("type");
+        writer.Key(members::kType);
         writer.String(type);
     }
     JsonWriter& get() { return writer; }
     std::string finish(int64_t msgId) {
-        writer.Key("msg_id");
+        writer.Key(members::kMsgId);
         writer.Int64(msgId);
         writer.EndObject();
         return std::string(buffer.GetString(), buffer.GetSize());
@@ -44,10 +46,10 @@ private:
 // The start shared by requests about one match: the match object is left
 // open for the caller to fill and close.
 void beginMatchRequest(JsonWriter& w, const std::string& userId, const std::string& matchId) {
-    w.Key("game");
+    w.Key(members::kGame);
     w.String("quillstead");
     user(w, userId, "");
-    w.Key("match");
+    w.Key(members::kMatch);
     w.StartObject();
     w.Key("match_id");
     writeString(w, matchId);
@@ -69,24 +71,24 @@ void entry(JsonWriter& w, const std::string& word, const std::vector<int>& tiles
 } // namespace
 
 std::string BotRequests::loginNew(int64_t msgId, const std::string& nickname) {
-    Message m("user_login");
+    Message m(kinds::kUserLogin);
     user(m.get(), "", nickname);
     return m.finish(msgId);
 }
 
 std::string BotRequests::loginAs(int64_t msgId, const std::string& userId,
                                  const std::string& nickname) {
-    Message m("user_login");
+    Message m(kinds::kUserLogin);
     user(m.get(), userId, nickname);
     return m.finish(msgId);
 }
 
 std::string BotRequests::createAuto(int64_t msgId, const std::string& userId,
                                     const std::string& letters) {
-    Message m("create_match");
+    Message m(kinds::kCreateMatch);
     JsonWriter& w = m.get();
     user(w, userId, "");
-    w.Key("match");
+    w.Key(members::kMatch);
     w.StartObject();
     w.Key("match_data");
     w.StartObject();
@@ -100,21 +102,21 @@ std::string BotRequests::createAuto(int64_t msgId, const std::string& userId,
     w.EndArray();
     w.EndObject();
     w.EndObject();
-    w.Key("max_players");
+    w.Key(members::kMaxPlayers);
     w.Int(2);
-    w.Key("opponent_user_id");
+    w.Key(members::kOpponentUserId);
     w.StartArray();
     w.EndArray();
-    w.Key("create_method");
+    w.Key(members::kCreateMethod);
     w.String("auto");
-    w.Key("game");
+    w.Key(members::kGame);
     w.String("quillstead");
     return m.finish(msgId);
 }
 
 std::string BotRequests::getMatches(int64_t msgId, const std::string& userId) {
-    Message m("get_matches");
-    m.get().Key("game");
+    Message m(kinds::kGetMatches);
+    m.get().Key(members::kGame);
     m.get().String("quillstead");
     user(m.get(), userId, "");
     return m.finish(msgId);
@@ -122,7 +124,7 @@ std::string BotRequests::getMatches(int64_t msgId, const std::string& userId) {
 
 std::string BotRequests::leave(int64_t msgId, const std::string& userId,
                                const std::string& matchId) {
-    Message m("leave_match");
+    Message m(kinds::kLeaveMatch);
     JsonWriter& w = m.get();
     beginMatchRequest(w, userId, matchId);
     w.EndObject();
@@ -134,12 +136,12 @@ std::string BotRequests::pushResponse(int64_t msgId, const std::string& userId,
     rapidjson::StringBuffer buffer;
     JsonWriter w(buffer);
     w.StartObject();
-    w.Key("push_id");
+    w.Key(members::kPushId);
     writeString(w, pushId);
-    w.Key("type");
-    w.String("push_response");
+    w.Key(members::kType);
+    w.String(kinds::kPushResponse);
     user(w, userId, "");
-    w.Key("msg_id");
+    w.Key(members::kMsgId);
     w.Int64(msgId);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
@@ -153,7 +155,7 @@ std::string BotRequests::submit(int64_t msgId, const std::string& userId, const 
         rules::swapSides(states);
     }
 
-    Message m("submit_match");
+    Message m(kinds::kSubmitMatch);
     JsonWriter& w = m.get();
     beginMatchRequest(w, userId, match.id);
     w.Key("players");

@@ -3,6 +3,8 @@
 #include "BotConnection.h"
 #include "BotRequests.h"
 
+#include "protocol/MemberNames.h"
+#include "protocol/MessageKinds.h"
 #include "server/RandomId.h"
 
 #include <rapidjson/document.h>
@@ -103,22 +105,23 @@ private:
         }
         rapidjson::Document message;
         message.Parse(text.c_str(), text.size());
-        if (!message.IsObject() || !message.HasMember("msg_id") || !message["msg_id"].IsInt64()) {
+        if (!message.IsObject() || !message.HasMember(members::kMsgId) ||
+            !message[members::kMsgId].IsInt64()) {
             return;
         }
-        std::string type = stringMember(message, "type");
-        bool ok = stringMember(message, "status") == "ok";
-        int64_t msgId = message["msg_id"].GetInt64();
+        std::string type = stringMember(message, members::kType);
+        bool ok = stringMember(message, members::kStatus) == "ok";
+        int64_t msgId = message[members::kMsgId].GetInt64();
         std::optional<ClientMatch> match;
-        if (message.HasMember("match")) {
-            match = ClientMatch::fromJson(message["match"]);
+        if (message.HasMember(members::kMatch)) {
+            match = ClientMatch::fromJson(message[members::kMatch]);
         }
 
         if (msgId < 0) { // a push
-            std::string pushId = stringMember(message, "push_id");
+            std::string pushId = stringMember(message, members::kPushId);
             connection->send(BotRequests::pushResponse(nextId(), userId, pushId));
             if (match && current && match->id == current->id) {
-                if (type == "leave_match") {
+                if (type == kinds::kLeaveMatch) {
                     nextMatch(false);
                 } else {
                     take(*match);
@@ -126,23 +129,23 @@ private:
             }
             return;
         }
-        if (type == "user_login") {
+        if (type == kinds::kUserLogin) {
             if (!ok) {
                 ++shared.failures;
                 return;
             }
-            userId = stringMember(message["user"], "user_id");
+            userId = stringMember(message[members::kUser], "user_id");
             ++shared.loggedIn;
             if (settings.mode == LoadSettings::Mode::kPlay) {
                 nextMatch(false);
             }
-        } else if (type == "create_match") {
+        } else if (type == kinds::kCreateMatch) {
             if (ok && match) {
                 take(*match);
             } else {
                 ++shared.failures;
             }
-        } else if (type == "submit_match" && msgId == submitId) {
+        } else if (type == kinds::kSubmitMatch && msgId == submitId) {
             submitId = 0;
             if (shared.measuring) {
                 auto elapsed =

@@ -4,6 +4,8 @@
 #include "BotRequests.h"
 #include "LevelChooser.h"
 
+#include "protocol/MemberNames.h"
+#include "protocol/MessageKinds.h"
 #include "server/RandomId.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -170,10 +172,11 @@ void PracticeBot::onClose(const std::string& reason) {
 void PracticeBot::onMessage(const std::string& text) {
     rapidjson::Document message;
     message.Parse(text.c_str(), text.size());
-    if (!message.IsObject() || !message.HasMember("msg_id") || !message["msg_id"].IsInt64()) {
+    if (!message.IsObject() || !message.HasMember(members::kMsgId) ||
+        !message[members::kMsgId].IsInt64()) {
         return;
     }
-    if (message["msg_id"].GetInt64() < 0) {
+    if (message[members::kMsgId].GetInt64() < 0) {
         onPush(message);
     } else {
         onReply(message);
@@ -181,17 +184,17 @@ void PracticeBot::onMessage(const std::string& text) {
 }
 
 void PracticeBot::onReply(const rapidjson::Document& reply) {
-    std::string type = stringMember(reply, "type");
-    bool ok = stringMember(reply, "status") == "ok";
-    int64_t msgId = reply["msg_id"].GetInt64();
+    std::string type = stringMember(reply, members::kType);
+    bool ok = stringMember(reply, members::kStatus) == "ok";
+    int64_t msgId = reply[members::kMsgId].GetInt64();
     std::optional<ClientMatch> match;
-    if (reply.HasMember("match")) {
-        match = ClientMatch::fromJson(reply["match"]);
+    if (reply.HasMember(members::kMatch)) {
+        match = ClientMatch::fromJson(reply[members::kMatch]);
     }
 
-    if (type == "user_login" && msgId == loginId) {
+    if (type == kinds::kUserLogin && msgId == loginId) {
         if (!ok) {
-            std::string msg = stringMember(reply, "msg");
+            std::string msg = stringMember(reply, members::kMsg);
             botLog("login refused: " + msg);
             if (msg == "Unknown user") {
                 userId.clear(); // the server lost us: start as a new player
@@ -199,7 +202,7 @@ void PracticeBot::onReply(const rapidjson::Document& reply) {
             }
             return;
         }
-        userId = stringMember(reply["user"], "user_id");
+        userId = stringMember(reply[members::kUser], "user_id");
         {
             std::lock_guard lock(idMutex);
             publishedId = userId;
@@ -215,21 +218,21 @@ void PracticeBot::onReply(const rapidjson::Document& reply) {
         for (auto& [oldId, turn] : resend) {
             sendTurn(nextMessageId(), turn);
         }
-    } else if (type == "get_matches" && ok && reply.HasMember("matches") &&
-               reply["matches"].IsArray()) {
-        for (const auto& value : reply["matches"].GetArray()) {
+    } else if (type == kinds::kGetMatches && ok && reply.HasMember(members::kMatches) &&
+               reply[members::kMatches].IsArray()) {
+        for (const auto& value : reply[members::kMatches].GetArray()) {
             if (std::optional<ClientMatch> listed = ClientMatch::fromJson(value)) {
                 takeMatch(*listed);
             }
         }
         keepOneMatchOpen();
-    } else if (type == "create_match" && msgId == createId) {
+    } else if (type == kinds::kCreateMatch && msgId == createId) {
         createId = 0;
         if (ok && match) {
             takeMatch(*match);
         }
         keepOneMatchOpen();
-    } else if (type == "submit_match") {
+    } else if (type == kinds::kSubmitMatch) {
         auto pending = pendingTurns.find(msgId);
         if (pending == pendingTurns.end()) {
             return;
@@ -238,32 +241,32 @@ void PracticeBot::onReply(const rapidjson::Document& reply) {
         if (ok && match) {
             takeMatch(*match);
         } else if (!ok) {
-            botLog("turn refused: " + stringMember(reply, "msg"));
+            botLog("turn refused: " + stringMember(reply, members::kMsg));
             send(BotRequests::getMatches(nextMessageId(), userId));
         }
     }
 }
 
 void PracticeBot::onPush(const rapidjson::Document& push) {
-    std::string type = stringMember(push, "type");
-    std::string pushId = stringMember(push, "push_id");
+    std::string type = stringMember(push, members::kType);
+    std::string pushId = stringMember(push, members::kPushId);
     if (!pushId.empty() && loggedIn) {
         send(BotRequests::pushResponse(nextMessageId(), userId, pushId));
     }
-    if (!push.HasMember("match")) {
+    if (!push.HasMember(members::kMatch)) {
         return;
     }
-    std::optional<ClientMatch> match = ClientMatch::fromJson(push["match"]);
+    std::optional<ClientMatch> match = ClientMatch::fromJson(push[members::kMatch]);
     if (!match) {
         return;
     }
-    if (type == "leave_match") {
+    if (type == kinds::kLeaveMatch) {
         matches.erase(match->id);
         send(BotRequests::leave(nextMessageId(), userId, match->id));
         return;
     }
     takeMatch(*match);
-    if (type == "join_match") {
+    if (type == kinds::kJoinMatch) {
         keepOneMatchOpen();
     }
 }
