@@ -8,6 +8,8 @@
 #include "model/GameMatch.h"
 #include "model/Utilities.h"
 #include "net/JSONObject.h"
+#include "protocol/MemberNames.h"
+#include "protocol/MessageKinds.h"
 
 namespace {
 
@@ -18,12 +20,12 @@ void post(const char* name, Ref* object = nullptr) {
 // "msg_id" as a number; anything else (missing, or not an integer) is 0,
 // which completes nothing and acknowledges nothing.
 int32_t messageIDOf(Dictionary* message) {
-    Integer* id = Utilities::asInteger(message->objectForKey("msg_id"));
+    Integer* id = Utilities::asInteger(message->objectForKey(members::kMsgId));
     return id ? id->getValue() : 0;
 }
 
 GameMatch* matchOf(Dictionary* message) {
-    Dictionary* info = Utilities::asDictionary(message->objectForKey("match"));
+    Dictionary* info = Utilities::asDictionary(message->objectForKey(members::kMatch));
     return info ? GameMatch::matchWithMatchInfo(info) : nullptr;
 }
 
@@ -35,27 +37,27 @@ void GameDataCenter::webSocketClientDidRecvData(JSONObject* json) {
     }
     // Keep the message alive whatever the observers do.
     RefPtr<Dictionary> message = json->getDictionaryObject();
-    String* type = Utilities::asString(message->objectForKey("type"));
+    String* type = Utilities::asString(message->objectForKey(members::kType));
     int32_t id = messageIDOf(message);
     if (!type) {
         completeRequest(message, id, nullptr);
         return;
     }
     const std::string& kind = type->getText();
-    if (kind == "user_login") {
-        GameUser* user =
-            GameUser::userWithUserInfo(Utilities::asDictionary(message->objectForKey("user")));
+    if (kind == kinds::kUserLogin) {
+        GameUser* user = GameUser::userWithUserInfo(
+            Utilities::asDictionary(message->objectForKey(members::kUser)));
         // The user is taken whatever the status: the screens decide.
         if (user) {
             setCurrentUser(user);
         }
         completeRequest(message, id, user);
-    } else if (kind == "create_match") {
+    } else if (kind == kinds::kCreateMatch) {
         completeRequest(message, id, matchOf(message));
-    } else if (kind == "submit_match") {
+    } else if (kind == kinds::kSubmitMatch) {
         completeRequest(message, id, nullptr);
-    } else if (kind == "get_matches") {
-        Array* list = Utilities::asArray(message->objectForKey("matches"));
+    } else if (kind == kinds::kGetMatches) {
+        Array* list = Utilities::asArray(message->objectForKey(members::kMatches));
         Array* matches = nullptr;
         if (list && !list->empty()) {
             matches = Array::create();
@@ -66,7 +68,7 @@ void GameDataCenter::webSocketClientDidRecvData(JSONObject* json) {
             }
         }
         completeRequest(message, id, matches);
-    } else if (kind == "leave_match" && id > 0) {
+    } else if (kind == kinds::kLeaveMatch && id > 0) {
         completeRequest(message, id, matchOf(message));
     } else {
         // Everything else, a leave the server pushes among it (its id is not
@@ -86,8 +88,8 @@ void GameDataCenter::completeRequest(Dictionary* message, int32_t id, Ref* resul
         }
         RefPtr<GameMessage> done = record;
         done->setResponse(result);
-        done->setStatus(Utilities::asString(message->objectForKey("status")));
-        done->setResponseMessage(Utilities::asString(message->objectForKey("msg")));
+        done->setStatus(Utilities::asString(message->objectForKey(members::kStatus)));
+        done->setResponseMessage(Utilities::asString(message->objectForKey(members::kMsg)));
         post(kGameDataCenterDidFinishRequestNotification, done);
         pendingMessages->removeObject(done);
         if (done->getRetryType() == GameDataCenterMessageRetryTypeRestore) {
@@ -103,7 +105,7 @@ void GameDataCenter::takePush(Dictionary* message, int32_t id, const std::string
         return;
     }
     RefPtr<GameMatch> held = match;
-    if (kind == "update_match") {
+    if (kind == kinds::kUpdateMatch) {
         post(kGameDataCenterDidRecvServerUpdateMatchNotification, match);
         String* last = match->getLastPlayerID();
         String* name = match->getOppName(getCurrentUserID());
@@ -111,15 +113,15 @@ void GameDataCenter::takePush(Dictionary* message, int32_t id, const std::string
         if (last && !checkIsSelf(last) && name && word) {
             showNotification(name->getText() + " played \"" + word->getText() + "\"");
         }
-    } else if (kind == "join_match") {
+    } else if (kind == kinds::kJoinMatch) {
         post(kGameDataCenterDidRecvServerJoinMatchNotification, match);
-    } else if (kind == "invited_match") {
+    } else if (kind == kinds::kInvitedMatch) {
         post(kGameDataCenterDidRecvServerInvitedMatchNotification, match);
-    } else if (kind == "leave_match") {
+    } else if (kind == kinds::kLeaveMatch) {
         post(kGameDataCenterDidRecvServerLeaveMatchNotification, match);
     }
     if (id < 0) {
-        notificationProcessed(message->objectForKey("push_id"));
+        notificationProcessed(message->objectForKey(members::kPushId));
     }
 }
 

@@ -6,6 +6,8 @@
 #include "engine/UserDefault.h"
 #include "model/GameMatch.h"
 #include "net/JSONParser.h"
+#include "protocol/MemberNames.h"
+#include "protocol/MessageKinds.h"
 
 namespace {
 
@@ -17,19 +19,19 @@ constexpr uint32_t kNotSent = 0;
 
 Dictionary* messageOfType(const char* type) {
     Dictionary* message = Dictionary::create();
-    message->setObject(String::create(type), "type");
+    message->setObject(String::create(type), members::kType);
     return message;
 }
 
 void setGame(Dictionary* message) {
-    message->setObject(String::create(kGameName), "game");
+    message->setObject(String::create(kGameName), members::kGame);
 }
 
 Dictionary* createRequest(GameUser* user) {
-    Dictionary* message = messageOfType("create_match");
-    message->setObject(user->userInfo(), "user");
-    message->setObject(GameMatch::createRandomMatch()->getMatchInfo(), "match");
-    message->setObject(Integer::create(2), "max_players");
+    Dictionary* message = messageOfType(kinds::kCreateMatch);
+    message->setObject(user->userInfo(), members::kUser);
+    message->setObject(GameMatch::createRandomMatch()->getMatchInfo(), members::kMatch);
+    message->setObject(Integer::create(2), members::kMaxPlayers);
     return message;
 }
 
@@ -72,8 +74,8 @@ uint32_t GameDataCenter::loginWithUserInfo(GameUser* user) {
     if (!user) {
         return kNotSent;
     }
-    Dictionary* message = messageOfType("user_login");
-    message->setObject(user->userInfo(), "user");
+    Dictionary* message = messageOfType(kinds::kUserLogin);
+    message->setObject(user->userInfo(), members::kUser);
     return sendRequest(message, GameDataCenterMessageTypeLogin, false);
 }
 
@@ -90,8 +92,8 @@ uint32_t GameDataCenter::modifyUserName(String* name) {
     // The new name counts at once, whatever the server answers.
     currentUser->setUserName(name);
     Dictionary* info = currentUser->userInfo();
-    Dictionary* message = messageOfType("change_profile");
-    message->setObject(info, "user");
+    Dictionary* message = messageOfType(kinds::kChangeProfile);
+    message->setObject(info, members::kUser);
     uint32_t id = sendRequest(message, GameDataCenterMessageTypeChangeProfile, false);
     UserDefault* store = UserDefault::getInstance();
     store->setStringForKey(kLocalUserInfoKey, JSONParser::textOfObject(info));
@@ -104,8 +106,8 @@ uint32_t GameDataCenter::createMatch() {
         return kNotSent;
     }
     Dictionary* message = createRequest(currentUser);
-    message->setObject(Array::create(), "opponent_user_id");
-    message->setObject(String::create("auto"), "create_method");
+    message->setObject(Array::create(), members::kOpponentUserId);
+    message->setObject(String::create("auto"), members::kCreateMethod);
     setGame(message);
     return sendRequest(message, GameDataCenterMessageTypeCreateMatch, false);
 }
@@ -120,8 +122,8 @@ uint32_t GameDataCenter::createMatchWithUser(GameUser* opponent) {
     Dictionary* message = createRequest(currentUser);
     Array* opponents = Array::create();
     opponents->addObject(opponent->getUserUUID());
-    message->setObject(opponents, "opponent_user_id");
-    message->setObject(String::create("player"), "create_method");
+    message->setObject(opponents, members::kOpponentUserId);
+    message->setObject(String::create("player"), members::kCreateMethod);
     setGame(message);
     return sendRequest(message, GameDataCenterMessageTypeCreateMatch, false);
 }
@@ -131,10 +133,10 @@ uint32_t GameDataCenter::submitMatch(GameMatch* match) {
     if (!user || !match) {
         return kNotSent;
     }
-    Dictionary* message = messageOfType("submit_match");
+    Dictionary* message = messageOfType(kinds::kSubmitMatch);
     setGame(message);
-    message->setObject(user->userInfo(), "user");
-    message->setObject(match->getMatchInfo(), "match");
+    message->setObject(user->userInfo(), members::kUser);
+    message->setObject(match->getMatchInfo(), members::kMatch);
     return sendRequest(message, GameDataCenterMessageTypeSubmitMatch, true);
 }
 
@@ -143,10 +145,10 @@ uint32_t GameDataCenter::leavematch(GameMatch* match) {
     if (!user || !match) {
         return kNotSent;
     }
-    Dictionary* message = messageOfType("leave_match");
+    Dictionary* message = messageOfType(kinds::kLeaveMatch);
     setGame(message);
-    message->setObject(user->userInfo(), "user");
-    message->setObject(match->getMatchInfo(), "match");
+    message->setObject(user->userInfo(), members::kUser);
+    message->setObject(match->getMatchInfo(), members::kMatch);
     return sendRequest(message, GameDataCenterMessageTypeLeaveMatch, true);
 }
 
@@ -154,9 +156,9 @@ uint32_t GameDataCenter::listMatches() {
     if (!currentUser) {
         return kNotSent;
     }
-    Dictionary* message = messageOfType("get_matches");
+    Dictionary* message = messageOfType(kinds::kGetMatches);
     setGame(message);
-    message->setObject(currentUser->userInfo(), "user");
+    message->setObject(currentUser->userInfo(), members::kUser);
     return sendRequest(message, GameDataCenterMessageTypeListMatches, false);
 }
 
@@ -168,9 +170,9 @@ uint32_t GameDataCenter::notificationProcessed(Ref* pushID) {
         return kNotSent;
     }
     Dictionary* message = Dictionary::create();
-    message->setObject(pushID, "push_id");
-    message->setObject(String::create("push_response"), "type");
-    message->setObject(currentUser->userInfo(), "user");
+    message->setObject(pushID, members::kPushId);
+    message->setObject(String::create(kinds::kPushResponse), members::kType);
+    message->setObject(currentUser->userInfo(), members::kUser);
     return sendRequest(message, GameDataCenterMessageTypeNone, false);
 }
 

@@ -6,6 +6,8 @@
 #include "engine/UserDefault.h"
 #include "model/Utilities.h"
 #include "net/JSONParser.h"
+#include "protocol/MemberNames.h"
+#include "protocol/MessageKinds.h"
 
 void GameDataCenter::loadLocalOpps() {
     std::string text = UserDefault::getInstance()->getStringForKey(kLocalOppsInfoKey);
@@ -93,14 +95,15 @@ void GameDataCenter::loadRetainedRequests() {
     }
     for (Ref* entry : *json->getArrayObject()) {
         Dictionary* message = Utilities::asDictionary(entry);
-        String* type = message ? Utilities::asString(message->objectForKey("type")) : nullptr;
+        String* type =
+            message ? Utilities::asString(message->objectForKey(members::kType)) : nullptr;
         if (!type) {
             continue;
         }
         GameDataCenterMessageType kind =
-            type->isEqualToText("submit_match")  ? GameDataCenterMessageTypeSubmitMatch
-            : type->isEqualToText("leave_match") ? GameDataCenterMessageTypeLeaveMatch
-                                                 : GameDataCenterMessageTypeNone;
+            type->isEqualToText(kinds::kSubmitMatch)  ? GameDataCenterMessageTypeSubmitMatch
+            : type->isEqualToText(kinds::kLeaveMatch) ? GameDataCenterMessageTypeLeaveMatch
+                                                      : GameDataCenterMessageTypeNone;
         if (kind == GameDataCenterMessageTypeNone) {
             continue;
         }

@@ -6,6 +6,7 @@
 #include "host/Host.h"
 #include "host/NativeEntryPoints.h"
 #include "net/JSONParser.h"
+#include "protocol/MemberNames.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void WebSocketClient::start() {
 
 uint32_t WebSocketClient::sendDataWithDictionary(Dictionary* message) {
     uint32_t id = ++messageCounter;
-    message->setObject(Integer::create(static_cast<int32_t>(id)), "msg_id");
+    message->setObject(Integer::create(static_cast<int32_t>(id)), members::kMsgId);
     Host::sendMessage(JSONParser::textOfObject(message));
     return id;
 }
