@@ -7,9 +7,9 @@
 #include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
 #include "host/Host.h"
-#include "model/BoardRules.h"
 #include "model/Utilities.h"
 #include "net/GameDataCenter.h"
+#include "rules/BoardRules.h"
 #include "ui/GameAlertCenter.h"
 
 #include "WordFinder.h"

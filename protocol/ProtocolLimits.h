@@ -3,7 +3,7 @@
 // Sizes the server accepts. Anything larger is refused before it is
 // stored, so no request can make a record the clients cannot carry.
 
-#include "model/NicknameRule.h"
+#include "rules/NicknameRule.h"
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 // A match as the server keeps it. Tile states are always in the first
 // player's view (1/2 are players[0]'s tiles, 3/4 players[1]'s).
 
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 #include <array>
 #include <cstdint>

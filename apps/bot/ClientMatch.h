@@ -3,7 +3,7 @@
 // A match as a client reads it from the server's match dictionary, with
 // what a player needs to decide and record a turn.
 
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 #include <rapidjson/document.h>
 

@@ -5,7 +5,7 @@
 // captures of the opponent's tiles and blocks that protect themselves. The
 // practice bot and the client's self-player both choose with it.
 
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "engine/ScaleTo.h"
 #include "engine/Sequence.h"
 #include "engine/SpriteFrameCache.h"
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/String.h"
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 #include <string>
 #include <vector>

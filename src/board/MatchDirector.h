@@ -7,8 +7,8 @@
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "model/BoardRules.h"
 #include "model/GameMatch.h"
+#include "rules/BoardRules.h"
 #include "ui/GameAlertCenterDelegate.h"
 
 #include <cstdint>

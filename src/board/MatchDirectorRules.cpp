@@ -4,9 +4,9 @@
 #include "board/MatchDirector.h"
 
 #include "engine/Integer.h"
-#include "model/BoardRules.h"
 #include "model/Utilities.h"
 #include "net/GameDataCenter.h"
+#include "rules/BoardRules.h"
 
 namespace {
 

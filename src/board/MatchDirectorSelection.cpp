@@ -7,7 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Touch.h"
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 #include <algorithm>
 #include <cmath>

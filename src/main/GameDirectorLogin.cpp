@@ -4,9 +4,9 @@
 #include "main/GameDirector.h"
 
 #include "engine/UserDefault.h"
-#include "model/NicknameRule.h"
 #include "net/GameDataCenter.h"
 #include "net/JSONParser.h"
+#include "rules/NicknameRule.h"
 #include "ui/NicknamePanel.h"
 #include "ui/ProgressView.h"
 #include "ui/UFOView.h"

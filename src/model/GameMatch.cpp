@@ -1,9 +1,9 @@
 #include "model/GameMatch.h"
 
 #include "engine/Integer.h"
-#include "model/BoardRules.h"
 #include "model/LetterDraw.h"
 #include "model/Utilities.h"
+#include "rules/BoardRules.h"
 
 #include <vector>
 

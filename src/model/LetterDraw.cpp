@@ -1,6 +1,6 @@
 #include "model/LetterDraw.h"
 
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 #include <cstdlib>
 #include <string>

@@ -5,12 +5,12 @@
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
 #include "engine/String.h"
-#include "model/BoardRules.h"
 #include "model/GameUser.h"
 #include "net/GameDataCenterNotifications.h"
 #include "net/GameMessage.h"
 #include "net/WebSocketClient.h"
 #include "net/WebSocketClientDelegate.h"
+#include "rules/BoardRules.h"
 
 #include <cstdint>
 #include <string>

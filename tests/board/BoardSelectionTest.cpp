@@ -1,6 +1,6 @@
 #include "BoardScreenFixture.h"
 
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ClientRequests.h"
 
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>

@@ -1,4 +1,4 @@
-#include "model/BoardRules.h"
+#include "rules/BoardRules.h"
 
 namespace rules {
 

@@ -1,4 +1,4 @@
-#include "model/NicknameRule.h"
+#include "rules/NicknameRule.h"
 
 #include <gtest/gtest.h>
 
