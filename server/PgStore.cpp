@@ -2,8 +2,8 @@
 
 #include "Log.h"
 #include "PgSchema.h"
-#include "RandomId.h"
 #include "RecordText.h"
+#include "process/RandomId.h"
 
 #include <ctime>
 

@@ -1,6 +1,6 @@
 #include "ServerOptions.h"
 
-#include "OptionText.h"
+#include "process/OptionText.h"
 
 #include <sched.h>
 

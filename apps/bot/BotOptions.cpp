@@ -1,6 +1,6 @@
 #include "BotOptions.h"
 
-#include "server/OptionText.h"
+#include "process/OptionText.h"
 
 #include <optional>
 #include <string_view>

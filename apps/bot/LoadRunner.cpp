@@ -3,9 +3,9 @@
 #include "BotConnection.h"
 #include "BotRequests.h"
 
+#include "process/RandomId.h"
 #include "protocol/MemberNames.h"
 #include "protocol/MessageKinds.h"
-#include "server/RandomId.h"
 
 #include <rapidjson/document.h>
 

@@ -4,9 +4,9 @@
 #include "BotRequests.h"
 #include "LevelChooser.h"
 
+#include "process/RandomId.h"
 #include "protocol/MemberNames.h"
 #include "protocol/MessageKinds.h"
-#include "server/RandomId.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>

@@ -4,8 +4,8 @@
 #include "BotLog.h"
 #include "BotOptions.h"
 
+#include "process/FileLimit.h"
 #include "protocol/WordList.h"
-#include "server/FileLimit.h"
 
 #include <csignal>
 #include <cstdio>

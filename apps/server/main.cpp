@@ -1,6 +1,6 @@
 // glyphmoor-server: the authoritative game server.
 
-#include "server/FileLimit.h"
+#include "process/FileLimit.h"
 #include "server/GameServer.h"
 #include "server/Log.h"
 #include "server/ServerOptions.h"

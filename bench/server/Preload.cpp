@@ -1,7 +1,7 @@
 #include "Preload.h"
 
+#include "process/RandomId.h"
 #include "server/KeyHash.h"
-#include "server/RandomId.h"
 #include "server/SqliteStore.h"
 
 #include <chrono>

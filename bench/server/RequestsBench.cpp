@@ -8,9 +8,9 @@
 #include "Preload.h"
 
 #include "BotRequests.h"
+#include "process/RandomId.h"
 #include "server/KeyHash.h"
 #include "server/MessageHandler.h"
-#include "server/RandomId.h"
 #include "server/SqliteStore.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "server/OptionText.h"
+#include "process/OptionText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OptionText.h"
+#include "process/OptionText.h"
 
 #include <cstdlib>
 

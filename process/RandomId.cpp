@@ -1,4 +1,4 @@
-#include "RandomId.h"
+#include "process/RandomId.h"
 
 #include <sys/random.h>
 

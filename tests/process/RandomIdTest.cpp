@@ -1,4 +1,4 @@
-#include "server/RandomId.h"
+#include "process/RandomId.h"
 
 #include <gtest/gtest.h>
 
