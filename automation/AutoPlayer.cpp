@@ -12,7 +12,7 @@
 #include "rules/BoardRules.h"
 #include "ui/GameAlertCenter.h"
 
-#include "WordFinder.h"
+#include "bot/WordFinder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WordFinder.h"
+#include "bot/WordFinder.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 // greedy player, offline on the rule core, and prints each side's share of
 // the wins. Who moves first alternates from match to match.
 
-#include "BotRequests.h"
-#include "LevelChooser.h"
+#include "bot/BotRequests.h"
+#include "bot/LevelChooser.h"
 #include "protocol/WordList.h"
 
 #include <cstdio>

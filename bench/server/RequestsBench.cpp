@@ -7,7 +7,7 @@
 #include "../BenchRatios.h"
 #include "Preload.h"
 
-#include "BotRequests.h"
+#include "bot/BotRequests.h"
 #include "process/RandomId.h"
 #include "server/KeyHash.h"
 #include "server/MessageHandler.h"

@@ -1,4 +1,4 @@
-#include "LevelChooser.h"
+#include "bot/LevelChooser.h"
 
 #include "TestWords.h"
 #include "protocol/WordList.h"

@@ -2,7 +2,7 @@
 // keeps an automatic match open, moves first in it, and answers every turn
 // of its opponent with a word the server accepts.
 
-#include "PracticeBot.h"
+#include "bot/PracticeBot.h"
 
 #include "server/GameServer.h"
 

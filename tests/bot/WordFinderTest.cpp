@@ -1,4 +1,4 @@
-#include "WordFinder.h"
+#include "bot/WordFinder.h"
 
 #include "ClientRequests.h"
 #include "TestWords.h"
