@@ -5,7 +5,10 @@
 #include "protocol/MessageKinds.h"
 #include "protocol/ProtocolLimits.h"
 
+#include <rapidjson/memorystream.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,42 @@ bool holdsLoneSurrogate(std::string_view text) {
     return false;
 }
 
+// Whether an object anywhere in the document names a member twice. Readers
+// disagree on which of the two counts, so such text has no one meaning.
+// Walked with a stack of its own: documents nest as deep as they are long.
+bool holdsRepeatedName(const rapidjson::Value& root) {
+    std::vector<const rapidjson::Value*> pending{&root};
+    std::vector<std::string_view> names;
+    while (!pending.empty()) {
+        const rapidjson::Value& value = *pending.back();
+        pending.pop_back();
+        if (value.IsArray()) {
+            for (const rapidjson::Value& element : value.GetArray()) {
+                pending.push_back(&element);
+            }
+        } else if (value.IsObject()) {
+            names.clear();
+            for (const auto& member : value.GetObject()) {
+                names.emplace_back(member.name.GetString(), member.name.GetStringLength());
+                pending.push_back(&member.value);
+            }
+            std::sort(names.begin(), names.end());
+            if (std::adjacent_find(names.begin(), names.end()) != names.end()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool isNamedOnce(const rapidjson::Value& object, std::string_view name) {
+    size_t count = 0;
+    for (const auto& member : object.GetObject()) {
+        count += std::string_view(member.name.GetString(), member.name.GetStringLength()) == name;
+    }
+    return count == 1;
+}
+
 } // namespace
 
 std::unique_ptr<ParsedRequest> ParsedRequest::parse(std::string_view text) {
@@ -78,8 +117,13 @@ void ParsedRequest::read(std::string_view text) {
         problem = "The message is too large";
         return;
     }
-    document.Parse<kParseFlags>(text.data(), text.size());
-    if (document.HasParseError() || holdsLoneSurrogate(text)) {
+    // Plain UTF-8 from a bare memory stream: the library's encoded stream
+    // would skip byte-order-mark bytes, even lone ones. This stream ends in a
+    // NUL that the reader cannot tell from one in the text, so the reading
+    // must also have reached the text's end.
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    document.ParseStream<kParseFlags, rapidjson::UTF8<>>(stream);
+    if (document.HasParseError() || stream.Tell() != text.size() || holdsLoneSurrogate(text)) {
         problem = "The message is not valid JSON";
         return;
     }
@@ -87,15 +131,23 @@ void ParsedRequest::read(std::string_view text) {
         problem = "A message must be a JSON object";
         return;
     }
-    const rapidjson::Value* id = findMember(document, members::kMsgId);
+    bool repeats = holdsRepeatedName(document);
+    // Which of two "msg_id"s to echo would be a guess.
+    const rapidjson::Value* id = !repeats || isNamedOnce(document, members::kMsgId)
+                                     ? findMember(document, members::kMsgId)
+                                     : nullptr;
     if (id && id->IsInt64()) {
         msgId = id->GetInt64();
     }
-    const rapidjson::Value* kind = findMember(document, members::kType);
+    const rapidjson::Value* kind = !repeats || isNamedOnce(document, members::kType)
+                                       ? findMember(document, members::kType)
+                                       : nullptr;
     if (kind && kind->IsString() && kind->GetStringLength() <= kMaxTypeBytes) {
         type.assign(kind->GetString(), kind->GetStringLength());
     }
-    if (!id) {
+    if (repeats) {
+        problem = "A message must not name a member twice";
+    } else if (!id) {
         problem = "\"msg_id\" is missing";
     } else if (!id->IsInt64()) {
         problem = "\"msg_id\" must be an integer";

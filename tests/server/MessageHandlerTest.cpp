@@ -12,6 +12,7 @@ namespace {
 
 using client::parse;
 using rapidjson::Document;
+using namespace std::string_literals;
 
 const std::string kKeyA = "device-key-a";
 const std::string kKeyB = "device-key-b";
@@ -133,6 +134,26 @@ TEST_F(MessageHandlerTest, MalformedRequestsAreRefusedWithoutChange) {
          "not valid JSON", 0, "error"},
         {R"({"msg_id":4,"type":"get_matches","user":{"user_id":"$U"},"s":"\udfff\ud800"})",
          "not valid JSON", 0, "error"},
+        // The whole text is read: a NUL does not end it early.
+        {"{\"msg_id\":4,\"type\":\"get_matches\"}\0garbage"s, "not valid JSON", 0, "error"},
+        {"{\"msg_id\":4,\"type\":\"get_matches\"}\0{}"s, "not valid JSON", 0, "error"},
+        {"123\0"s, "not valid JSON", 0, "error"},
+        // Plain UTF-8: no byte-order mark, whole or in parts.
+        {"\xef\xbb{}", "not valid JSON", 0, "error"},
+        {"\xbf{}", "not valid JSON", 0, "error"},
+        {"\xef\xbb\xbf{\"msg_id\":4,\"type\":\"get_matches\"}", "not valid JSON", 0, "error"},
+        // A name given twice, anywhere; a repeated "msg_id" or "type" is not
+        // echoed.
+        {R"({"msg_id":4,"msg_id":5,"type":"get_matches","user":{"user_id":"$U"}})", "twice", 0,
+         "get_matches"},
+        {R"({"msg_id":4,"type":"get_matches","type":"get_matches","user":{"user_id":"$U"}})",
+         "twice", 4, "error"},
+        {R"({"msg_id":4,"type":"get_matches","user":{"user_id":"$U","user_id":"$U"}})", "twice", 4,
+         "get_matches"},
+        {R"({"msg_id":4,"type":"get_matches","user":{"user_id":"$U"},"x":[[{"a":1,"b":{},"a":1}]]})",
+         "twice", 4, "get_matches"},
+        {R"({"msg_id":4,"type":"get_matches","user":{"user_id":"$U"},"x":{"\u0061":1,"a":1}})",
+         "twice", 4, "get_matches"},
         {"[1,2]", "JSON object", 0, "error"},
         {"\"text\"", "JSON object", 0, "error"},
         {deep, "JSON object", 0, "error"},

@@ -279,6 +279,46 @@ TEST_F(ServerSocketTest, NonsenseGetsAnErrorAndTheConnectionStays) {
     EXPECT_FALSE(login(*socket, "Fine").empty());
 }
 
+// Text a lenient reader would take for a request: the whole of it is read,
+// as plain UTF-8, and a name means one thing.
+TEST_F(ServerSocketTest, TextWithTwoReadingsIsRefused) {
+    auto socket = connect("key");
+    std::string user = login(*socket, "Ann");
+    const std::string list = client::getMatches(30, user);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"NUL then garbage", list + std::string(1, '\0') + "garbage", "not valid JSON"},
+        {"NUL then a second request", list + std::string(1, '\0') + list, "not valid JSON"},
+        {"byte-order mark", "\xef\xbb\xbf" + list, "not valid JSON"},
+        {"msg_id twice",
+         R"({"msg_id":30,"msg_id":31,"type":"get_matches","user":{"user_id":")" + user + "\"}}",
+         "twice"},
+        {"user_id twice",
+         R"({"msg_id":30,"type":"get_matches","user":{"user_id":"x","user_id":")" + user + "\"}}",
+         "twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        socket->send(c.text);
+        std::optional<std::string> reply = socket->receive();
+        ASSERT_TRUE(reply);
+        Document answer = parse(*reply);
+        EXPECT_STREQ(answer["status"].GetString(), "error");
+        EXPECT_NE(std::string(answer["msg"].GetString()).find(c.reason), std::string::npos)
+            << answer["msg"].GetString();
+    }
+    EXPECT_STREQ(ask(*socket, client::getMatches(nextId, user))["status"].GetString(), "ok");
+
+    // Lone bytes of the mark are no UTF-8: the frame itself is refused.
+    socket->send("\xef\xbb" + list);
+    EXPECT_FALSE(socket->receive());
+    EXPECT_EQ(socket->getCloseCode(), 1007);
+}
+
 TEST_F(ServerSocketTest, FloodIsSlowedThenCutOff) {
     TransportSettings transport;
     transport.messagesPerSecond = 1;
