@@ -53,7 +53,10 @@ Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& se
     }
     Log::line("listening on " + settings.transport.host + ":" + std::to_string(server->getPort()) +
               " with " + std::to_string(server->words.getSize()) + " words, database " +
-              describeStoreLocation(settings.databasePath));
+              describeStoreLocation(settings.databasePath) +
+              (settings.transport.webDirectory.empty()
+                   ? std::string()
+                   : ", web page from " + settings.transport.webDirectory));
     return server;
 }
 

@@ -84,6 +84,8 @@ std::string ServerOptions::getUsage() {
            "  --words DIR              word lists, one file per two-letter prefix\n"
            "                           (default " GLYPHMOOR_DEFAULT_WORDS_DIR ")\n"
            "  --threads N              I/O threads (default: usable CPUs less one)\n"
+           "  --web DIR                also serve the built web page in DIR (its\n"
+           "                           index.html at /) on the same port\n"
            "  --max-connections N      open connections at most (default 25000)\n"
            "  --rate N                 messages per second per connection (default 50)\n"
            "  --max-per-address N      open connections from one IP address (default 64)\n"
@@ -134,6 +136,11 @@ Expected<ServerOptions> ServerOptions::parse(int argc, const char* const* argv) 
             }
         } else if (arg == "--words") {
             settings.wordsDirectory = value;
+        } else if (arg == "--web") {
+            if (value.empty()) {
+                return Result::failure("--web wants a folder");
+            }
+            settings.transport.webDirectory = value;
         } else if (arg == "--threads") {
             if (!parseWholeNumber(value, settings.transport.threads) ||
                 settings.transport.threads < 1 || settings.transport.threads > 256) {

@@ -34,4 +34,6 @@ struct TransportSettings {
     // Used instead while the server is near its maximum of connections.
     std::chrono::seconds busyLoginDeadline{30};
     double busyShare = 0.9;
+    // The built web page served on the same port; empty serves none.
+    std::string webDirectory;
 };

@@ -1,11 +1,13 @@
 #include "WebSocketServer.h"
 
 #include "protocol/Bearer.h"
+#include "protocol/KeySubprotocol.h"
 
 #include "KeyHash.h"
 #include "Log.h"
 #include "MessageHandler.h"
 #include "RateLimiter.h"
+#include "WebFiles.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -105,6 +107,7 @@ struct WebSocketServer::Impl {
     std::optional<net::steady_timer> retryTimer;
     std::optional<net::steady_timer> sweepTimer;
     std::vector<std::thread> threads;
+    std::optional<WebFiles> files;
 };
 
 class Connection : public Peer, public std::enable_shared_from_this<Connection> {
@@ -143,22 +146,7 @@ public:
             refuse(http::status::too_many_requests, "too many connections from this address");
             return;
         }
-        timer.emplace(ws.get_executor());
-        timer->expires_after(server.settings.handshakeTimeout);
-        timer->async_wait([weak = weak_from_this()](error_code ec) {
-            auto self = weak.lock();
-            if (!ec && self && !self->open) {
-                self->closeReason = "handshake timed out";
-                error_code ignored;
-                beast::get_lowest_layer(self->ws).close(ignored);
-            }
-        });
-        parser.emplace();
-        parser->header_limit(8 * 1024);
-        parser->body_limit(0);
-        http::async_read(
-            ws.next_layer(), buffer, *parser,
-            [self = shared_from_this()](error_code ec, size_t) { self->onRequest(ec); });
+        readRequest();
     }
 
     void deliver(std::vector<std::shared_ptr<const std::string>> texts,
@@ -203,6 +191,42 @@ public:
     }
 
 private:
+    using Request = http::request<http::empty_body>;
+
+    // A plain path and what answers it; the first that fits is taken.
+    struct PlainRoute {
+        std::string_view path;
+        bool within; // the path and everything under it
+        void (Connection::*handler)(const Request&);
+    };
+    static const PlainRoute kPlainRoutes[];
+    static const PlainRoute* findPlainRoute(std::string_view path);
+
+    // Reads a request; one that does not come in time closes the connection.
+    void readRequest() {
+        armTimer(server.settings.handshakeTimeout, "handshake timed out");
+        parser.emplace();
+        parser->header_limit(8 * 1024);
+        parser->body_limit(0);
+        http::async_read(
+            ws.next_layer(), buffer, *parser,
+            [self = shared_from_this()](error_code ec, size_t) { self->onRequest(ec); });
+    }
+
+    // Closes the connection unless it is a WebSocket by `limit`.
+    void armTimer(std::chrono::milliseconds limit, const char* reason) {
+        timer.emplace(ws.get_executor());
+        timer->expires_after(limit);
+        timer->async_wait([weak = weak_from_this(), reason](error_code ec) {
+            auto self = weak.lock();
+            if (!ec && self && !self->open) {
+                self->closeReason = reason;
+                error_code ignored;
+                beast::get_lowest_layer(self->ws).close(ignored);
+            }
+        });
+    }
+
     void refuse(http::status status, const char* reason) {
         Log::line(context.peerName + " refused connection: " + reason);
         answer(status, reason);
@@ -215,11 +239,30 @@ private:
         if (status == http::status::unauthorized) {
             response->set(http::field::www_authenticate, "Bearer");
         }
-        response->keep_alive(false);
+        if (status == http::status::method_not_allowed) {
+            response->set(http::field::allow, "GET, HEAD");
+        }
         response->body() = std::string(reason) + "\n";
         response->prepare_payload();
+        send(std::move(response), false);
+    }
+
+    // Writes a plain answer; then reads the next request on a connection
+    // kept alive, or closes it.
+    template <class Body>
+    void send(std::shared_ptr<http::response<Body>> response, bool keepAlive) {
+        response->keep_alive(keepAlive);
+        // A slow reader of a large file may take long, not forever.
+        armTimer(std::chrono::duration_cast<std::chrono::milliseconds>(server.settings.idleTimeout),
+                 "answer not read in time");
         http::async_write(ws.next_layer(), *response,
-                          [self = shared_from_this(), response](error_code, size_t) {
+                          [self = shared_from_this(), response, keepAlive](error_code ec, size_t) {
+                              if (!ec && keepAlive) {
+                                  self->answeredPlain = true;
+                                  self->readRequest();
+                                  return;
+                              }
+                              self->timer.reset();
                               error_code ignored;
                               self->ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
                               self->ws.next_layer().close(ignored);
@@ -228,40 +271,153 @@ private:
 
     void onRequest(error_code ec) {
         if (ec) {
-            Log::line(context.peerName +
-                      " handshake failed: " + (closeReason.empty() ? ec.message() : closeReason));
+            // A browser lets a kept-alive connection go when it likes.
+            if (!answeredPlain || (ec != http::error::end_of_stream && closeReason.empty())) {
+                Log::line(context.peerName + " handshake failed: " +
+                          (closeReason.empty() ? ec.message() : closeReason));
+            }
             timer.reset();
             return;
         }
-        const auto& request = parser->get();
-        // A load balancer's health check, asked every few seconds: answered,
-        // not logged.
-        if (!websocket::is_upgrade(request) && request.method() == http::verb::get &&
-            request.target() == WebSocketServer::kHealthPath) {
-            timer.reset();
-            bool reachable = server.committer.isStoreReachable();
-            answer(reachable ? http::status::ok : http::status::service_unavailable,
-                   reachable ? "ok" : "the database cannot be reached");
+        const Request& request = parser->get();
+        if (websocket::is_upgrade(request)) {
+            upgrade(request);
             return;
         }
-        if (!websocket::is_upgrade(request)) {
-            timer.reset();
+        if (request.method() != http::verb::get && request.method() != http::verb::head) {
+            answer(http::status::method_not_allowed, "only GET and HEAD are served");
+            return;
+        }
+        std::string_view target(request.target().data(), request.target().size());
+        std::string_view path = target.substr(0, target.find('?'));
+        if (const PlainRoute* route = findPlainRoute(path)) {
+            (this->*route->handler)(request);
+            return;
+        }
+        if (path.substr(0, 1) != "/") {
+            refuse(http::status::bad_request, "not a path");
+            return;
+        }
+        refuse(http::status::upgrade_required, "only WebSocket connections are served");
+    }
+
+    // Asked every few seconds by a load balancer: answered, not logged.
+    void answerHealth(const Request&) {
+        bool reachable = server.committer.isStoreReachable();
+        answer(reachable ? http::status::ok : http::status::service_unavailable,
+               reachable ? "ok" : "the database cannot be reached");
+    }
+
+    void serveFile(const Request& request) {
+        if (!server.files) {
             refuse(http::status::upgrade_required, "only WebSocket connections are served");
             return;
         }
+        auto field = [&request](http::field name) {
+            auto value = request[name];
+            return std::string_view(value.data(), value.size());
+        };
+        WebFiles::Reply found = server.files->find(
+            {std::string_view(request.target().data(), request.target().size()),
+             field(http::field::accept_encoding), field(http::field::if_none_match),
+             field(http::field::if_modified_since)});
+        if (found.status == 400) {
+            refuse(http::status::bad_request, "not a path of the web page");
+            return;
+        }
+        if (found.status == 404) {
+            answer(http::status::not_found, "not found");
+            return;
+        }
+        auto describeFile = [&found](auto& response) {
+            response.set(http::field::cache_control, "no-cache");
+            response.set(http::field::etag, found.etag);
+            response.set(http::field::last_modified, found.lastModified);
+            response.set(http::field::vary, "Accept-Encoding");
+        };
+        bool keepAlive = request.keep_alive();
+        if (found.status == 304 || request.method() == http::verb::head) {
+            auto response = std::make_shared<http::response<http::empty_body>>(
+                found.status == 304 ? http::status::not_modified : http::status::ok, 11);
+            describeFile(*response);
+            if (found.status != 304) {
+                describeContent(*response, found);
+                response->content_length(found.size);
+            }
+            send(std::move(response), keepAlive);
+            return;
+        }
+        auto response = std::make_shared<http::response<http::file_body>>(http::status::ok, 11);
+        error_code opened;
+        response->body().open(found.path.c_str(), beast::file_mode::scan, opened);
+        if (opened) {
+            answer(http::status::not_found, "not found");
+            return;
+        }
+        describeFile(*response);
+        describeContent(*response, found);
+        response->prepare_payload();
+        send(std::move(response), keepAlive);
+    }
+
+    template <class Response>
+    static void describeContent(Response& response, const WebFiles::Reply& found) {
+        response.set(http::field::content_type, found.contentType);
+        response.set("X-Content-Type-Options", "nosniff");
+        if (!found.contentEncoding.empty()) {
+            response.set(http::field::content_encoding, found.contentEncoding);
+        }
+    }
+
+    void upgrade(const Request& request) {
+        std::string_view target(request.target().data(), request.target().size());
+        // Addresses are logged, kept in histories and shown: no place for a
+        // key, so none is taken from there.
+        if (target.find('?') != std::string_view::npos) {
+            refuse(http::status::bad_request,
+                   "the address takes no query; a device key goes in the handshake's headers");
+            return;
+        }
+        std::string offered;
+        auto entries = request.equal_range(http::field::sec_websocket_protocol);
+        for (auto entry = entries.first; entry != entries.second; ++entry) {
+            offered += std::string_view(entry->value().data(), entry->value().size());
+            offered += ',';
+        }
+        subprotocol::Offer offer = subprotocol::readOffer(offered);
+        if (!offer.problem.empty()) {
+            refuse(http::status::bad_request, offer.problem.c_str());
+            return;
+        }
         auto header = request[http::field::authorization];
-        std::string_view key = bearerKey(std::string_view(header.data(), header.size()));
+        std::string_view bearer = bearerKey(std::string_view(header.data(), header.size()));
+        if (offer.key && !bearer.empty()) {
+            refuse(http::status::bad_request, "the device key is given twice");
+            return;
+        }
+        if (offer.key && !offer.namesProtocol) {
+            refuse(http::status::bad_request,
+                   "a device key subprotocol needs glyphmoor.v1 beside it");
+            return;
+        }
+        std::string_view key = offer.key ? std::string_view(*offer.key) : bearer;
         if (key.empty()) {
-            timer.reset();
             refuse(http::status::unauthorized, "a device key is required");
             return;
         }
         if (key.size() > kMaxKeyBytes) {
-            timer.reset();
             refuse(http::status::unauthorized, "the device key is too long");
             return;
         }
         context.keyHash = hashDeviceKey(key);
+        if (offer.namesProtocol) {
+            // The protocol's name alone: the key does not come back.
+            ws.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+                response.set(
+                    http::field::sec_websocket_protocol,
+                    beast::string_view(subprotocol::kName.data(), subprotocol::kName.size()));
+            }));
+        }
 
         websocket::stream_base::timeout timeouts{};
         timeouts.handshake_timeout = server.settings.handshakeTimeout;
@@ -394,11 +550,27 @@ private:
     RateLimiter limiter;
     std::string closeReason;
     int inFlight = 0;
+    bool answeredPlain = false; // a plain request was answered and the connection kept
     bool open = false;
     bool closing = false;
     bool reading = false;
     bool writing = false;
 };
+
+const Connection::PlainRoute Connection::kPlainRoutes[] = {
+    {WebSocketServer::kHealthPath, false, &Connection::answerHealth},
+    {"/", true, &Connection::serveFile},
+};
+
+const Connection::PlainRoute* Connection::findPlainRoute(std::string_view path) {
+    for (const PlainRoute& route : kPlainRoutes) {
+        if (path == route.path ||
+            (route.within && path.substr(0, route.path.size()) == route.path)) {
+            return &route;
+        }
+    }
+    return nullptr;
+}
 
 void WebSocketServer::Impl::acceptNext() {
     if (!accepting) {
@@ -478,6 +650,13 @@ WebSocketServer::~WebSocketServer() {
 
 Outcome WebSocketServer::start() {
     Impl& s = *impl;
+    if (!s.settings.webDirectory.empty()) {
+        Expected<WebFiles> files = WebFiles::open(s.settings.webDirectory);
+        if (!files) {
+            return Outcome::failure(files.getError());
+        }
+        s.files.emplace(std::move(*files));
+    }
     error_code ec;
     net::ip::address address = net::ip::make_address(s.settings.host, ec);
     if (ec) {

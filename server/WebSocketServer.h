@@ -1,10 +1,13 @@
 #pragma once
 
-// The WebSocket side: accepts connections that present a device key, reads
-// one JSON text per message, enforces the limits, and hands each request to
-// the committer. A plain GET of kHealthPath answers 200 while the database
-// can be reached, 503 when not, for load balancers. Boost.Beast stays inside
-// the implementation.
+// The WebSocket side: accepts connections that present a device key (an
+// Authorization header, or from a browser the subprotocol of
+// protocol/KeySubprotocol.h; never in the address), reads one JSON text per
+// message, enforces the limits, and hands each request to the committer.
+// Plain HTTP (GET and HEAD) is answered by path: kHealthPath answers 200
+// while the database can be reached, 503 when not, for load balancers; any
+// other path is a file of the web page when one is served (WebFiles).
+// Boost.Beast stays inside the implementation.
 
 #include "GroupCommitter.h"
 #include "PeerRegistry.h"
@@ -23,7 +26,8 @@ public:
                     PeerRegistry& registry, ServerClock clock = readSystemClock);
     ~WebSocketServer();
 
-    // Binds the address and starts the I/O threads.
+    // Opens the web page's folder, binds the address and starts the I/O
+    // threads.
     Outcome start();
     uint16_t getPort() const;
 

@@ -47,6 +47,7 @@ struct TestSocket::Impl {
     beast::error_code readError;
     bool closed = false;
     std::vector<rapidjson::Document> pushes;
+    std::string answeredProtocol;
 };
 
 TestSocket::TestSocket() : impl(std::make_unique<Impl>()) {}
@@ -58,47 +59,86 @@ TestSocket::~TestSocket() {
     }
 }
 
-namespace {
-
-// The status of the answer to one plain HTTP request; 0 when none comes.
-int askOnce(uint16_t port, const http::request<http::empty_body>& request) {
+std::vector<TestSocket::HttpAnswer>
+TestSocket::askInTurn(uint16_t port, const std::vector<HttpRequest>& requests) {
+    std::vector<HttpAnswer> answers;
     net::io_context ioc;
     tcp::socket socket(ioc);
     beast::error_code ec;
     socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
-    if (ec) {
-        return 0;
-    }
-    http::write(socket, request, ec);
     beast::flat_buffer buffer;
-    http::response<http::string_body> response;
-    http::read(socket, buffer, response, ec);
-    return ec && ec != http::error::end_of_stream ? 0 : response.result_int();
+    for (const HttpRequest& asked : requests) {
+        HttpAnswer& answer = answers.emplace_back();
+        if (ec) {
+            continue;
+        }
+        http::request<http::empty_body> request(http::string_to_verb(asked.method), asked.target,
+                                                11);
+        request.set(http::field::host, "127.0.0.1");
+        for (const auto& [name, value] : asked.headers) {
+            request.set(name, value);
+        }
+        http::write(socket, request, ec);
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(64 * 1024 * 1024);
+        parser.skip(asked.method == "HEAD");
+        http::read(socket, buffer, parser, ec);
+        if (ec && ec != http::error::end_of_stream) {
+            continue;
+        }
+        const auto& response = parser.get();
+        answer.status = response.result_int();
+        for (const auto& field : response) {
+            std::string name(field.name_string());
+            for (char& c : name) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            answer.headers[name] = std::string(field.value());
+        }
+        answer.body = response.body();
+    }
+    return answers;
 }
 
-} // namespace
+TestSocket::HttpAnswer TestSocket::ask(uint16_t port, const HttpRequest& request) {
+    return askInTurn(port, {request})[0];
+}
+
+TestSocket::HttpAnswer TestSocket::probeUpgrade(uint16_t port, const Handshake& handshake) {
+    HttpRequest request{"GET",
+                        handshake.target,
+                        {{"Upgrade", "websocket"},
+                         {"Connection", "Upgrade"},
+                         {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="},
+                         {"Sec-WebSocket-Version", "13"}}};
+    if (!handshake.authorization.empty()) {
+        request.headers.emplace_back("Authorization", handshake.authorization);
+    }
+    if (!handshake.protocols.empty()) {
+        request.headers.emplace_back("Sec-WebSocket-Protocol", handshake.protocols);
+    }
+    return ask(port, request);
+}
 
 int TestSocket::probeHandshake(uint16_t port, const std::string& authorization) {
-    http::request<http::empty_body> request(http::verb::get, "/", 11);
-    request.set(http::field::host, "127.0.0.1");
-    request.set(http::field::upgrade, "websocket");
-    request.set(http::field::connection, "Upgrade");
-    request.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
-    request.set(http::field::sec_websocket_version, "13");
-    if (!authorization.empty()) {
-        request.set(http::field::authorization, authorization);
-    }
-    return askOnce(port, request);
+    Handshake handshake;
+    handshake.authorization = authorization;
+    return probeUpgrade(port, handshake).status;
 }
 
 int TestSocket::probeGet(uint16_t port, const std::string& target) {
-    http::request<http::empty_body> request(http::verb::get, target, 11);
-    request.set(http::field::host, "127.0.0.1");
-    return askOnce(port, request);
+    return ask(port, HttpRequest{"GET", target, {}}).status;
 }
 
 std::unique_ptr<TestSocket> TestSocket::connect(uint16_t port, const std::string& key,
                                                 const std::string& authorization) {
+    Handshake handshake;
+    handshake.authorization =
+        authorization.empty() && !key.empty() ? "Bearer " + key : authorization;
+    return connect(port, handshake);
+}
+
+std::unique_ptr<TestSocket> TestSocket::connect(uint16_t port, const Handshake& handshake) {
     std::unique_ptr<TestSocket> socket(new TestSocket());
     Impl& s = *socket->impl;
     beast::error_code ec;
@@ -107,23 +147,32 @@ std::unique_ptr<TestSocket> TestSocket::connect(uint16_t port, const std::string
         return nullptr;
     }
     s.ws.next_layer().set_option(tcp::no_delay(true), ec);
-    std::string header = authorization.empty() && !key.empty() ? "Bearer " + key : authorization;
-    s.ws.set_option(websocket::stream_base::decorator([header](websocket::request_type& request) {
-        if (!header.empty()) {
-            request.set(http::field::authorization, header);
-        }
-    }));
+    s.ws.set_option(
+        websocket::stream_base::decorator([handshake](websocket::request_type& request) {
+            if (!handshake.authorization.empty()) {
+                request.set(http::field::authorization, handshake.authorization);
+            }
+            if (!handshake.protocols.empty()) {
+                request.set(http::field::sec_websocket_protocol, handshake.protocols);
+            }
+        }));
     // Bounded, so a server that stopped answering fails the test instead of
     // hanging it.
     bool done = false;
-    s.ws.async_handshake("127.0.0.1", "/", [&](beast::error_code error) {
+    websocket::response_type response;
+    s.ws.async_handshake(response, "127.0.0.1", handshake.target, [&](beast::error_code error) {
         ec = error;
         done = true;
     });
     if (!s.runUntil(done, std::chrono::milliseconds(5000)) || ec) {
         return nullptr;
     }
+    s.answeredProtocol = std::string(response[http::field::sec_websocket_protocol]);
     return socket;
+}
+
+const std::string& TestSocket::getAnsweredProtocol() const {
+    return impl->answeredProtocol;
 }
 
 void TestSocket::send(const std::string& text) {

@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TestSocket {
@@ -20,6 +22,35 @@ public:
     // the "Bearer <key>" header.
     static std::unique_ptr<TestSocket> connect(uint16_t port, const std::string& key,
                                                const std::string& authorization = "");
+
+    // What a handshake sends besides the WebSocket's own headers.
+    struct Handshake {
+        std::string authorization; // the whole header; none when empty
+        std::string protocols;     // Sec-WebSocket-Protocol; none when empty
+        std::string target = "/";
+    };
+    static std::unique_ptr<TestSocket> connect(uint16_t port, const Handshake& handshake);
+    // The Sec-WebSocket-Protocol the server answered with.
+    const std::string& getAnsweredProtocol() const;
+
+    // One plain HTTP exchange; status 0 when no answer came.
+    struct HttpAnswer {
+        int status = 0;
+        std::map<std::string, std::string> headers; // names in lower case
+        std::string body;
+    };
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    struct HttpRequest {
+        std::string method = "GET";
+        std::string target = "/";
+        Headers headers;
+    };
+    // The requests in turn on one connection, while it stays open.
+    static std::vector<HttpAnswer> askInTurn(uint16_t port,
+                                             const std::vector<HttpRequest>& requests);
+    static HttpAnswer ask(uint16_t port, const HttpRequest& request);
+    // An upgrade request with `handshake`, answered over plain HTTP.
+    static HttpAnswer probeUpgrade(uint16_t port, const Handshake& handshake);
 
     // The HTTP status the server answers an upgrade request with (101 when it
     // accepts); 0 when it does not answer.
