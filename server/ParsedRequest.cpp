@@ -1,5 +1,6 @@
 #include "ParsedRequest.h"
 
+#include "HexDigit.h"
 #include "WireFormat.h"
 #include "protocol/MemberNames.h"
 #include "protocol/MessageKinds.h"
@@ -15,14 +16,6 @@ namespace {
 constexpr unsigned kParseFlags =
     rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    c = static_cast<char>(c | 0x20);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 // The code unit of the \u escape at `at`, or -1 when there is none.
 long escapedUnit(std::string_view text, size_t at) {
     if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
@@ -30,7 +23,7 @@ long escapedUnit(std::string_view text, size_t at) {
     }
     long unit = 0;
     for (size_t k = 2; k < 6; ++k) {
-        int digit = hexValue(text[at + k]);
+        int digit = hexDigitValue(text[at + k]);
         if (digit < 0) {
             return -1;
         }

@@ -1,5 +1,7 @@
 #include "WebFiles.h"
 
+#include "HexDigit.h"
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -85,14 +87,6 @@ template <class Each> void forEachListed(std::string_view list, Each each) {
     }
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    c = static_cast<char>(c | 0x20);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 // The path of a target with its %XX escapes decoded; none when an escape is
 // broken or the path holds a NUL.
 std::optional<std::string> decodePath(std::string_view path) {
@@ -100,8 +94,8 @@ std::optional<std::string> decodePath(std::string_view path) {
     for (size_t i = 0; i < path.size(); ++i) {
         char c = path[i];
         if (c == '%') {
-            int high = i + 2 < path.size() ? hexValue(path[i + 1]) : -1;
-            int low = i + 2 < path.size() ? hexValue(path[i + 2]) : -1;
+            int high = i + 2 < path.size() ? hexDigitValue(path[i + 1]) : -1;
+            int low = i + 2 < path.size() ? hexDigitValue(path[i + 2]) : -1;
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }
