@@ -19,6 +19,8 @@ inline constexpr const char* kPushResponse = "push_response";
 inline constexpr const char* kUpdateMatch = "update_match";
 inline constexpr const char* kJoinMatch = "join_match";
 inline constexpr const char* kInvitedMatch = "invited_match";
+// A quarter of the time for a move is left.
+inline constexpr const char* kMoveReminder = "move_reminder";
 
 // Every kind a client may send; the server answers each one.
 inline constexpr std::array kRequests = {kUserLogin,   kChangeProfile, kGetMatches,  kCreateMatch,

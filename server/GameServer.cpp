@@ -34,6 +34,7 @@ Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& se
         server->handlers.push_back(std::make_unique<MessageHandler>(
             *server->stores.back(), server->words, settings.quotas, settings.clock,
             [&registry](const std::string& userId) { return registry.isBound(userId); }));
+        server->handlers.back()->setUsesDatabaseClock(settings.databaseClock);
         lanes.emplace_back(server->stores.back().get(), server->handlers.back().get());
     }
     if (!origins.empty()) {

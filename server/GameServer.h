@@ -28,6 +28,8 @@ public:
     const GroupCommitter& getCommitter() const { return *committer; }
     // See WebSocketServer::closeLateLogins.
     void closeLateLogins() { transport->closeLateLogins(); }
+    // See GroupCommitter::sweepNow.
+    void expireMoves() { committer->sweepNow(); }
 
     void stop();
 

@@ -12,6 +12,7 @@ GroupCommitter::GroupCommitter(const std::vector<std::pair<Store*, MessageHandle
         auto lane = std::make_unique<Lane>();
         lane->store = store;
         lane->handler = handler;
+        lane->sweeps = lanes.empty();
         lanes.push_back(std::move(lane));
     }
 }
@@ -87,6 +88,18 @@ uint64_t GroupCommitter::getRequestCount() const {
     return total;
 }
 
+void GroupCommitter::sweepNow() {
+    if (lanes.empty()) {
+        return;
+    }
+    Lane& lane = *lanes.front();
+    {
+        std::lock_guard lock(lane.mutex);
+        lane.sweepAsked = true;
+    }
+    lane.wake.notify_one();
+}
+
 bool GroupCommitter::isStoreReachable() const {
     for (const auto& lane : lanes) {
         if (!lane->storeReachable) {
@@ -98,13 +111,28 @@ bool GroupCommitter::isStoreReachable() const {
 
 void GroupCommitter::run(Lane& lane) {
     std::vector<Job> jobs;
+    auto nextSweep = std::chrono::steady_clock::now();
     for (;;) {
+        bool sweep = false;
         {
             std::unique_lock lock(lane.mutex);
-            lane.wake.wait(lock, [&] { return lane.stopping || !lane.queue.empty(); });
-            if (lane.queue.empty()) {
+            auto ready = [&] {
+                return lane.stopping || !lane.queue.empty() || (lane.sweeps && lane.sweepAsked);
+            };
+            if (lane.sweeps) {
+                lane.wake.wait_until(lock, nextSweep, ready);
+            } else {
+                lane.wake.wait(lock, ready);
+            }
+            if (lane.stopping && lane.queue.empty()) {
                 lane.finished = true;
                 return;
+            }
+            auto now = std::chrono::steady_clock::now();
+            if (lane.sweeps && (lane.sweepAsked || now >= nextSweep)) {
+                sweep = true;
+                lane.sweepAsked = false;
+                nextSweep = now + kSweepInterval;
             }
             if (lane.queue.size() <= kMaxBatch) {
                 jobs.swap(lane.queue);
@@ -115,14 +143,30 @@ void GroupCommitter::run(Lane& lane) {
                 lane.queue.erase(lane.queue.begin(), end);
             }
         }
-        processBatch(lane, jobs);
+        bool requests = !jobs.empty();
+        processBatch(lane, jobs, sweep);
         jobs.clear();
         std::lock_guard lock(lane.mutex);
-        ++lane.batches;
+        lane.batches += requests ? 1 : 0;
     }
 }
 
-void GroupCommitter::processBatch(Lane& lane, std::vector<Job>& jobs) {
+namespace {
+
+std::vector<const HandlerResult*> pointersTo(const std::vector<HandlerResult>& results,
+                                             const HandlerResult& swept) {
+    std::vector<const HandlerResult*> all;
+    all.reserve(results.size() + 1);
+    for (const HandlerResult& result : results) {
+        all.push_back(&result);
+    }
+    all.push_back(&swept);
+    return all;
+}
+
+} // namespace
+
+void GroupCommitter::processBatch(Lane& lane, std::vector<Job>& jobs, bool sweep) {
     Store& store = *lane.store;
     MessageHandler& handler = *lane.handler;
     std::vector<HandlerResult> results;
@@ -138,11 +182,19 @@ void GroupCommitter::processBatch(Lane& lane, std::vector<Job>& jobs) {
         results.push_back(handler.handle(job.peer->getContext(), *job.request));
         store.endRequest(!results.back().refused);
     }
+    // What the clocks ended or reminded of; a sweep that fails is only
+    // tried again a second later.
+    HandlerResult swept;
+    if (began && sweep) {
+        store.beginRequest();
+        swept = handler.expireMoves();
+        store.endRequest(!swept.refused);
+    }
     if (began) {
         std::vector<const OutgoingPush*> kept;
-        for (const HandlerResult& result : results) {
-            if (!result.refused) {
-                for (const OutgoingPush& push : result.pushes) {
+        for (const HandlerResult* result : pointersTo(results, swept)) {
+            if (!result->refused) {
+                for (const OutgoingPush& push : result->pushes) {
                     kept.push_back(&push);
                 }
             }
@@ -150,6 +202,12 @@ void GroupCommitter::processBatch(Lane& lane, std::vector<Job>& jobs) {
         store.announcePushes(kept);
     }
     Outcome committed = began ? store.commitBatch() : began;
+    if (committed && !swept.refused) {
+        for (OutgoingPush& push : swept.pushes) {
+            registry.sendToUser(push.userId,
+                                std::make_shared<const std::string>(std::move(push.text)));
+        }
+    }
     if (!committed) {
         store.rollbackBatch();
         // Only refusals stay true: they rest on nothing this batch wrote.

@@ -7,6 +7,8 @@
 // transaction has committed. With several stores (connections to a database
 // that orders concurrent changes itself) a connection's requests always go
 // to the same thread, so they are answered in the order they came.
+// The first thread also looks at the move clocks that are due, once a
+// second, in a batch like any other.
 
 #include "MessageHandler.h"
 #include "ParsedRequest.h"
@@ -15,6 +17,7 @@
 #include "Store.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -28,6 +31,7 @@
 class GroupCommitter {
 public:
     static constexpr size_t kMaxBatch = 1024;
+    static constexpr std::chrono::milliseconds kSweepInterval{1000};
 
     GroupCommitter(Store& store, MessageHandler& handler, PeerRegistry& registry);
     GroupCommitter(const std::vector<std::pair<Store*, MessageHandler*>>& lanes,
@@ -46,6 +50,10 @@ public:
     // Committed batches and requests, for the log and the benchmarks.
     uint64_t getBatchCount() const;
     uint64_t getRequestCount() const;
+    // Looks at the due move clocks now rather than at the next second; for
+    // tests that move their clock.
+    void sweepNow();
+
     // False once a batch could not even begin (the database is away), true
     // again when one does.
     bool isStoreReachable() const;
@@ -63,6 +71,8 @@ private:
         std::vector<Job> queue;
         bool stopping = false;
         bool finished = false;
+        bool sweeps = false;     // this lane looks at the move clocks
+        bool sweepAsked = false; // by sweepNow, before the next second
         uint64_t batches = 0;
         uint64_t requests = 0;
         std::atomic<bool> storeReachable{true};
@@ -70,7 +80,7 @@ private:
     };
 
     void run(Lane& lane);
-    void processBatch(Lane& lane, std::vector<Job>& jobs);
+    void processBatch(Lane& lane, std::vector<Job>& jobs, bool sweep);
 
     std::vector<std::unique_ptr<Lane>> lanes;
     PeerRegistry& registry;

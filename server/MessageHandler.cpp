@@ -63,6 +63,8 @@ HandlerResult refusal(const RequestContext& context, const ParsedRequest& reques
 
 // Waiting matches looked at when pairing, for one whose creator is online.
 constexpr size_t kPairingCandidates = 32;
+// Due clocks one sweep looks at; the next sweep takes the rest.
+constexpr size_t kDueMatchesPerSweep = 64;
 
 MessageHandler::MessageHandler(Store& store, const WordList& words, const QuotaSettings& quotas,
                                ServerClock clock, Presence isOnline)
@@ -71,6 +73,30 @@ MessageHandler::MessageHandler(Store& store, const WordList& words, const QuotaS
 
 int64_t MessageHandler::getWaitingCutoff() const {
     return clock() - static_cast<int64_t>(quotas.waitingMatchLifetime.count());
+}
+
+int64_t MessageHandler::getMoveTime() {
+    if (!requestTime) {
+        std::optional<int64_t> shared;
+        if (usesDatabaseClock) {
+            shared = store.readDatabaseTime();
+        }
+        requestTime = shared ? *shared : clock();
+    }
+    return *requestTime;
+}
+
+void MessageHandler::startMoveClock(StoredMatch& match) {
+    if (match.getState() != MatchState::kRunning) {
+        match.moveDeadline = 0;
+        match.alarmAt = 0;
+        return;
+    }
+    int64_t moveTime = std::max<int64_t>(1, quotas.moveTime.count());
+    match.moveDeadline = getMoveTime() + moveTime;
+    // A time too short to remind of is only watched for its end.
+    int64_t quarter = moveTime / 4;
+    match.alarmAt = quarter > 0 ? match.moveDeadline - quarter : match.moveDeadline;
 }
 
 std::string MessageHandler::makeRefusal(std::string_view text, std::string_view msg) {
@@ -109,6 +135,7 @@ bool MessageHandler::isKnownKind(std::string_view kind) {
 }
 
 HandlerResult MessageHandler::handle(const RequestContext& context, const ParsedRequest& request) {
+    requestTime.reset();
     if (!request.getProblem().empty()) {
         return refusal(context, request, request.getProblem());
     }
@@ -188,7 +215,7 @@ std::string MessageHandler::matchJson(const StoredMatch& match, const StoredUser
     }
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
-    writeMatch(writer, match, players);
+    writeMatch(writer, match, players, getMoveTime());
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
@@ -475,6 +502,7 @@ Outcome MessageHandler::insertNewMatch(StoredMatch& match, const std::string& le
     match.letters = letters;
     match.states.fill(rules::kNeutral);
     match.created = clock();
+    startMoveClock(match);
     store.insertMatch(match);
     return succeeded();
 }
@@ -499,6 +527,7 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
     const char* msg = "Match created";
     if (!match->id.empty()) {
         // A waiting match, joined.
+        startMoveClock(*match);
         store.updateMatch(*match);
         json = matchJson(*match, &*sender);
         addPush(result, match->players[0], kinds::kJoinMatch, match->id, json);
@@ -580,11 +609,19 @@ HandlerResult MessageHandler::submitMatch(const RequestContext& context,
         return refusal(context, request, verdict.reason);
     }
 
+    // Judged with the match locked, so a turn and the end of its time never
+    // both happen: whichever comes first, the other sees it.
+    if (verdict.kind == TurnVerdict::Kind::kApply && match->moveDeadline > 0 &&
+        getMoveTime() >= match->moveDeadline) {
+        return refusal(context, request, "The time for this move has run out");
+    }
+
     HandlerResult result;
     const char* msg = "Turn already accepted";
     if (verdict.kind == TurnVerdict::Kind::kApply) {
         match->states = verdict.turn.statesAfter;
         match->turns.push_back(std::move(verdict.turn));
+        startMoveClock(*match);
         store.appendTurn(*match);
         msg = "Turn accepted";
     }
@@ -619,6 +656,7 @@ HandlerResult MessageHandler::leaveMatch(const RequestContext& context,
         if (match->leftBy.empty()) {
             match->leftBy = sender->id;
         }
+        startMoveClock(*match);
         store.updateMatch(*match);
         store.removePushes(sender->id, match->id);
     }
@@ -666,4 +704,46 @@ HandlerResult MessageHandler::pushResponse(const RequestContext& context,
     }
     continueReplay(context, *sender, result);
     return result;
+}
+
+HandlerResult MessageHandler::expireMoves() {
+    requestTime.reset();
+    HandlerResult result;
+    for (const std::string& id : store.findDueMatches(getMoveTime(), kDueMatchesPerSweep)) {
+        if (std::optional<StoredMatch> match = store.findMatch(id)) {
+            checkMoveClock(*match, result);
+        }
+    }
+    result.refused = store.getRequestFailed();
+    return result;
+}
+
+void MessageHandler::checkMoveClock(StoredMatch& match, HandlerResult& result) {
+    int64_t now = getMoveTime();
+    // Read again under the match's lock: another server, or a turn, may
+    // have got to it first.
+    if (match.alarmAt == 0 || match.alarmAt > now) {
+        return;
+    }
+    if (match.getState() != MatchState::kRunning) {
+        startMoveClock(match);
+        store.updateMatch(match);
+        return;
+    }
+    const std::string& toMove = match.players[static_cast<size_t>(match.getSeatToMove())];
+    if (now >= match.moveDeadline) {
+        // As if the player to move had left it: the other one wins.
+        match.leftBy = toMove;
+        startMoveClock(match);
+        store.updateMatch(match);
+        std::string json = matchJson(match);
+        for (const std::string& player : match.players) {
+            addPush(result, player, kinds::kLeaveMatch, match.id, json);
+        }
+        Log::line("match " + match.id + " ended: the time for a move ran out");
+        return;
+    }
+    match.alarmAt = match.moveDeadline;
+    store.updateMatch(match);
+    addPush(result, toMove, kinds::kMoveReminder, match.id, matchJson(match));
 }

@@ -15,6 +15,7 @@
 #include "protocol/WordList.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,17 @@ public:
 
     HandlerResult handle(const RequestContext& context, const ParsedRequest& request);
     HandlerResult handle(const RequestContext& context, std::string_view text);
+
+    // Looks at the matches whose clock is due: the player to move is
+    // reminded once when a quarter of the time is left, and leaves the match
+    // when all of it is gone. Called like a request, between the store's
+    // request brackets; its pushes go out once the batch commits.
+    HandlerResult expireMoves();
+
+    // On a store that several servers share, move clocks go by the
+    // database's time (the default); off, by this handler's clock, for tests
+    // that move it.
+    void setUsesDatabaseClock(bool value) { usesDatabaseClock = value; }
 
     // An "error" reply that echoes the request's "msg_id" and "type" when it
     // has them; for refusals made outside the handler.
@@ -85,10 +97,21 @@ private:
     // online if there is one, else the oldest.
     std::optional<StoredMatch> pickWaitingMatch(const StoredUser& sender);
     int64_t getWaitingCutoff() const;
+    // The time move clocks go by, read once per request: on a shared store,
+    // the first read comes after the match it judges is locked.
+    int64_t getMoveTime();
+    // The player to move gets the whole time for the move, or, when the
+    // match is not running, the clock stops.
+    void startMoveClock(StoredMatch& match);
+    // Ends a match whose player to move let the time run out, or sends the
+    // reminder that is due; nothing for a match whose clock has moved on.
+    void checkMoveClock(StoredMatch& match, HandlerResult& result);
 
     Store& store;
     TurnReferee referee;
     QuotaSettings quotas;
     ServerClock clock;
     Presence isOnline;
+    bool usesDatabaseClock = true;
+    std::optional<int64_t> requestTime;
 };

@@ -70,6 +70,14 @@ CREATE INDEX matches_waiting ON matches(seq)
     {4, R"sql(
 CREATE INDEX matches_by_change ON matches(changed);
 )sql"},
+    {5, R"sql(
+ALTER TABLE matches ADD COLUMN move_deadline BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE matches ADD COLUMN alarm_at BIGINT NOT NULL DEFAULT 0;
+UPDATE matches SET move_deadline = floor(extract(epoch FROM now()))::bigint + 259200,
+    alarm_at = floor(extract(epoch FROM now()))::bigint + 194400
+    WHERE player1 IS NOT NULL AND left_by IS NULL AND strpos(states, '0') > 0;
+CREATE INDEX matches_by_alarm ON matches(alarm_at) WHERE alarm_at > 0;
+)sql"},
 };
 
 static_assert(std::size(kSteps) > 0);

@@ -25,7 +25,7 @@ const Statement kStatements[] = {
     {"find_match",
      "SELECT m.id, m.letters, m.states, m.player0, m.player1, m.automatic, m.left_by, "
      "m.hidden0, m.hidden1, m.changed, m.turn_count, t.user_id, t.word, t.tiles, t.states, "
-     "m.created "
+     "m.created, m.move_deadline, m.alarm_at "
      "FROM matches m LEFT JOIN turns t ON t.match_id = m.id WHERE m.id = $1 ORDER BY t.seq "
      "FOR UPDATE OF m"},
     {"find_turns", "SELECT user_id, word, tiles, states FROM turns WHERE match_id = $1 "
@@ -44,18 +44,25 @@ const Statement kStatements[] = {
     {"count_invitations", "SELECT COUNT(*) FROM matches WHERE player1 = $2 AND player0 = $1 "
                           "AND automatic = 0 AND left_by IS NULL AND strpos(states, '0') > 0 "
                           "AND turn_count < 2"},
+    // A match another server's sweep holds is that server's to handle.
+    {"find_due", "SELECT id FROM matches WHERE alarm_at > 0 AND alarm_at <= $1 ORDER BY "
+                 "alarm_at LIMIT $2 FOR UPDATE SKIP LOCKED"},
+    // Read when asked, not when the transaction began: a turn that waited
+    // for its match's lock is judged by the time it got it.
+    {"database_time", "SELECT floor(extract(epoch FROM clock_timestamp()))::bigint"},
     {"list_matches", "SELECT id FROM matches WHERE (player0 = $1 AND hidden0 = 0) OR "
                      "(player1 = $1 AND hidden1 = 0) ORDER BY changed"},
     {"insert_match", "INSERT INTO matches (id, letters, states, player0, player1, automatic, "
-                     "left_by, hidden0, hidden1, changed, created) VALUES ($1, $2, $3, $4, $5, "
-                     "$6, $7, $8, $9, nextval('match_changes'), $10) RETURNING changed"},
+                     "left_by, hidden0, hidden1, changed, created, move_deadline, alarm_at) VALUES "
+                     "($1, $2, $3, $4, $5, $6, $7, $8, $9, nextval('match_changes'), $10, $11, "
+                     "$12) RETURNING changed"},
     {"update_match", "UPDATE matches SET states = $2, player1 = $3, left_by = $4, hidden0 = $5, "
-                     "hidden1 = $6, changed = nextval('match_changes') WHERE id = $1 "
-                     "RETURNING changed"},
+                     "hidden1 = $6, changed = nextval('match_changes'), move_deadline = $7, "
+                     "alarm_at = $8 WHERE id = $1 RETURNING changed"},
     {"append_turn", "WITH turn AS (INSERT INTO turns (match_id, seq, user_id, word, tiles, "
                     "states) VALUES ($1, $2, $3, $4, $5, $6)) UPDATE matches SET states = $7, "
-                    "turn_count = $2, changed = nextval('match_changes') WHERE id = $1 "
-                    "RETURNING changed"},
+                    "turn_count = $2, changed = nextval('match_changes'), move_deadline = $8, "
+                    "alarm_at = $9 WHERE id = $1 RETURNING changed"},
     {"add_push", "INSERT INTO pushes (user_id, match_id, kind, created) VALUES ($1, $2, $3, $4) "
                  "RETURNING id"},
     {"pending_pushes", "SELECT id, match_id, kind FROM pushes WHERE user_id = $1 ORDER BY id"},
@@ -345,6 +352,8 @@ std::optional<StoredMatch> PgStore::findMatch(const std::string& id) {
     match.hidden = {rows.getInt(0, 7) != 0, rows.getInt(0, 8) != 0};
     match.changed = rows.getInt(0, 9);
     match.created = rows.getInt(0, 15);
+    match.moveDeadline = rows.getInt(0, 16);
+    match.alarmAt = rows.getInt(0, 17);
     auto readTurns = [&](const PgResult& from, int first) {
         match.turns.clear();
         for (int row = 0; intact && row < from.getRowCount(); ++row) {
@@ -432,6 +441,20 @@ std::vector<std::string> PgStore::listMatches(const std::string& userId) {
     return readIds(run("list_matches", {&userId}, PGRES_TUPLES_OK));
 }
 
+std::vector<std::string> PgStore::findDueMatches(int64_t now, size_t limit) {
+    std::string at = std::to_string(now);
+    std::string most = std::to_string(limit);
+    return readIds(run("find_due", {&at, &most}, PGRES_TUPLES_OK));
+}
+
+std::optional<int64_t> PgStore::readDatabaseTime() {
+    PgResult found = run("database_time", {}, PGRES_TUPLES_OK);
+    if (found.getRowCount() != 1) {
+        return std::nullopt;
+    }
+    return found.getInt(0, 0);
+}
+
 void PgStore::insertMatch(StoredMatch& match) {
     std::string states = encodeStates(match.states);
     const std::string* second = match.players.size() > 1 ? &match.players[1] : nullptr;
@@ -443,9 +466,11 @@ void PgStore::insertMatch(StoredMatch& match) {
         match.created = static_cast<int64_t>(std::time(nullptr));
     }
     std::string created = std::to_string(match.created);
+    std::string deadline = std::to_string(match.moveDeadline);
+    std::string alarm = std::to_string(match.alarmAt);
     PgResult done = run("insert_match",
                         {&match.id, &match.letters, &states, &match.players.at(0), second,
-                         &automatic, leftBy, &hidden0, &hidden1, &created},
+                         &automatic, leftBy, &hidden0, &hidden1, &created, &deadline, &alarm},
                         PGRES_TUPLES_OK);
     if (done.getRowCount() == 1) {
         match.changed = done.getInt(0, 0);
@@ -459,7 +484,10 @@ void PgStore::updateMatch(StoredMatch& match) {
     const std::string* leftBy = match.leftBy.empty() ? nullptr : &match.leftBy;
     std::string hidden0 = flag(match.hidden[0]);
     std::string hidden1 = flag(match.hidden[1]);
-    PgResult done = run("update_match", {&match.id, &states, second, leftBy, &hidden0, &hidden1},
+    std::string deadline = std::to_string(match.moveDeadline);
+    std::string alarm = std::to_string(match.alarmAt);
+    PgResult done = run("update_match",
+                        {&match.id, &states, second, leftBy, &hidden0, &hidden1, &deadline, &alarm},
                         PGRES_TUPLES_OK);
     if (done.getRowCount() == 1) {
         match.changed = done.getInt(0, 0);
@@ -473,8 +501,11 @@ void PgStore::appendTurn(StoredMatch& match) {
     std::string tiles = encodeTiles(turn.tiles);
     std::string after = encodeStates(turn.statesAfter);
     std::string states = encodeStates(match.states);
+    std::string deadline = std::to_string(match.moveDeadline);
+    std::string alarm = std::to_string(match.alarmAt);
     PgResult done =
-        run("append_turn", {&match.id, &seq, &turn.userId, &turn.word, &tiles, &after, &states},
+        run("append_turn",
+            {&match.id, &seq, &turn.userId, &turn.word, &tiles, &after, &states, &deadline, &alarm},
             PGRES_TUPLES_OK);
     if (done.getRowCount() == 1) {
         match.changed = done.getInt(0, 0);

@@ -24,4 +24,7 @@ struct QuotaSettings {
     size_t replayWindow = 32;
     // An automatic match nobody joined within this long is dropped.
     std::chrono::seconds waitingMatchLifetime{std::chrono::hours(24)};
+    // The time for one move: a player who lets it run out leaves the match,
+    // and is reminded once when a quarter of it is left.
+    std::chrono::seconds moveTime{std::chrono::hours(72)};
 };

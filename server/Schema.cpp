@@ -60,6 +60,16 @@ CREATE INDEX matches_waiting ON matches(player1)
     {4, R"sql(
 CREATE INDEX matches_by_change ON matches(changed);
 )sql"},
+    // A clock for each move. Running matches get the default time from the
+    // upgrade on, so that none of them waits for ever.
+    {5, R"sql(
+ALTER TABLE matches ADD COLUMN move_deadline INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE matches ADD COLUMN alarm_at INTEGER NOT NULL DEFAULT 0;
+UPDATE matches SET move_deadline = CAST(strftime('%s', 'now') AS INTEGER) + 259200,
+    alarm_at = CAST(strftime('%s', 'now') AS INTEGER) + 194400
+    WHERE player1 IS NOT NULL AND left_by IS NULL AND instr(states, '0') > 0;
+CREATE INDEX matches_by_alarm ON matches(alarm_at) WHERE alarm_at > 0;
+)sql"},
 };
 
 Outcome execute(sqlite3* db, const char* sql) {

@@ -4,6 +4,8 @@
 
 #include <sched.h>
 
+#include <charconv>
+
 #include <string_view>
 
 #ifndef GLYPHMOOR_DEFAULT_WORDS_DIR
@@ -67,6 +69,20 @@ const PositiveOption* findPositiveOption(std::string_view name) {
     return nullptr;
 }
 
+// Hours, fractions allowed, as whole seconds: at least one second, at most
+// a year.
+Expected<std::chrono::seconds> parseMoveHours(std::string_view text) {
+    double hours = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hours);
+    double seconds = hours * 3600;
+    if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 1) ||
+        seconds > 365.0 * 24 * 3600) {
+        return Expected<std::chrono::seconds>::failure(
+            "--move-hours wants hours from 0.0003 (one second) to 8760, for example 72 or 0.5");
+    }
+    return std::chrono::seconds(static_cast<int64_t>(seconds + 0.5));
+}
+
 } // namespace
 
 std::string ServerOptions::getUsage() {
@@ -102,6 +118,8 @@ std::string ServerOptions::getUsage() {
            "  --max-listed-matches N   matches in one list, the most recent (default 500)\n"
            "  --waiting-match-hours N  an automatic match nobody joins ends after this\n"
            "                           (default 24)\n"
+           "  --move-hours H           time for one move, fractions allowed; who lets it\n"
+           "                           run out loses the match (default 72)\n"
            "  --help                   show this text\n";
 }
 
@@ -158,6 +176,12 @@ Expected<ServerOptions> ServerOptions::parse(int argc, const char* const* argv) 
                                        std::to_string(option->maximum));
             }
             option->apply(settings, number);
+        } else if (arg == "--move-hours") {
+            Expected<std::chrono::seconds> time = parseMoveHours(value);
+            if (!time) {
+                return Result::failure(time.getError());
+            }
+            settings.quotas.moveTime = *time;
         } else if (arg == "--rate") {
             unsigned rate = 0;
             if (!parseWholeNumber(value, rate) || rate < 1) {

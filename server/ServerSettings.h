@@ -15,4 +15,7 @@ struct ServerSettings {
     TransportSettings transport;
     QuotaSettings quotas;
     ServerClock clock = readSystemClock;
+    // On PostgreSQL, move clocks go by the database's time; tests that move
+    // `clock` turn this off.
+    bool databaseClock = true;
 };

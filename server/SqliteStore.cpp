@@ -20,7 +20,7 @@ int64_t now() {
 struct SqliteStore::Statements {
     SqliteStatement begin, commit, rollback, savepoint, release, rollbackTo;
     SqliteStatement findUser, insertUser, setNickname;
-    SqliteStatement findMatch, findTurns, findWaiting, findOwnWaiting, listMatches;
+    SqliteStatement findMatch, findTurns, findWaiting, findOwnWaiting, listMatches, findDue;
     SqliteStatement countOpen, countInvitations;
     SqliteStatement insertMatch, updateMatch, updateProgress, insertTurn;
     SqliteStatement addPush, pendingPushes, pendingPushesAfter, removePush, removePushes;
@@ -111,8 +111,9 @@ Outcome SqliteStore::setUp(const std::string& path) {
         {s.insertUser, "INSERT INTO users (id, nickname, key_hash, created) VALUES (?1, ?2, ?3, "
                        "?4)"},
         {s.setNickname, "UPDATE users SET nickname = ?2 WHERE id = ?1"},
-        {s.findMatch, "SELECT id, letters, states, player0, player1, automatic, left_by, hidden0, "
-                      "hidden1, changed, created FROM matches WHERE id = ?1"},
+        {s.findMatch,
+         "SELECT id, letters, states, player0, player1, automatic, left_by, hidden0, "
+         "hidden1, changed, created, move_deadline, alarm_at FROM matches WHERE id = ?1"},
         {s.findTurns, "SELECT user_id, word, tiles, states FROM turns WHERE match_id = ?1 ORDER "
                       "BY seq"},
         {s.findWaiting, "SELECT id FROM matches WHERE player1 IS NULL AND automatic = 1 AND "
@@ -129,14 +130,19 @@ Outcome SqliteStore::setUp(const std::string& path) {
                              "AND (SELECT COUNT(*) FROM turns WHERE match_id = matches.id) < 2"},
         {s.listMatches, "SELECT id FROM matches WHERE (player0 = ?1 AND hidden0 = 0) OR "
                         "(player1 = ?1 AND hidden1 = 0) ORDER BY changed"},
-        {s.insertMatch, "INSERT INTO matches (id, letters, states, player0, player1, automatic, "
-                        "left_by, hidden0, hidden1, changed, created) VALUES (?1, ?2, ?3, ?4, ?5, "
-                        "?6, ?7, ?8, ?9, ?10, ?11)"},
-        {s.updateMatch, "UPDATE matches SET states = ?2, player1 = ?3, left_by = ?4, hidden0 = "
-                        "?5, hidden1 = ?6, changed = ?7 WHERE id = ?1"},
+        {s.findDue, "SELECT id FROM matches WHERE alarm_at > 0 AND alarm_at <= ?1 ORDER BY "
+                    "alarm_at LIMIT ?2"},
+        {s.insertMatch,
+         "INSERT INTO matches (id, letters, states, player0, player1, automatic, "
+         "left_by, hidden0, hidden1, changed, created, move_deadline, alarm_at) VALUES "
+         "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"},
+        {s.updateMatch,
+         "UPDATE matches SET states = ?2, player1 = ?3, left_by = ?4, hidden0 = "
+         "?5, hidden1 = ?6, changed = ?7, move_deadline = ?8, alarm_at = ?9 WHERE id = ?1"},
         // A turn changes only these: leaving the indexed columns out of the
         // statement spares rewriting their index entries.
-        {s.updateProgress, "UPDATE matches SET states = ?2, changed = ?3 WHERE id = ?1"},
+        {s.updateProgress, "UPDATE matches SET states = ?2, changed = ?3, move_deadline = ?4, "
+                           "alarm_at = ?5 WHERE id = ?1"},
         {s.insertTurn, "INSERT INTO turns (match_id, seq, user_id, word, tiles, states) VALUES "
                        "(?1, ?2, ?3, ?4, ?5, ?6)"},
         {s.addPush, "INSERT INTO pushes (user_id, match_id, kind, created) VALUES (?1, ?2, ?3, "
@@ -301,6 +307,8 @@ std::optional<StoredMatch> SqliteStore::findMatch(const std::string& id) {
         match.hidden = {q.getInt(7) != 0, q.getInt(8) != 0};
         match.changed = q.getInt(9);
         match.created = q.getInt(10);
+        match.moveDeadline = q.getInt(11);
+        match.alarmAt = q.getInt(12);
         if (intact) {
             found = std::move(match);
         } else {
@@ -412,6 +420,13 @@ std::vector<std::string> SqliteStore::listMatches(const std::string& userId) {
     return readIds(q);
 }
 
+std::vector<std::string> SqliteStore::findDueMatches(int64_t now, size_t limit) {
+    SqliteStatement& q = statements->findDue;
+    q.bind(1, now);
+    q.bind(2, static_cast<int64_t>(limit));
+    return readIds(q);
+}
+
 void SqliteStore::insertMatch(StoredMatch& match) {
     match.changed = ++lastChange;
     if (match.created == 0) {
@@ -437,6 +452,8 @@ void SqliteStore::insertMatch(StoredMatch& match) {
     q.bind(9, int64_t{match.hidden[1]});
     q.bind(10, match.changed);
     q.bind(11, match.created);
+    q.bind(12, match.moveDeadline);
+    q.bind(13, match.alarmAt);
     if (check(q.step(), SQLITE_DONE)) {
         cache.putMatch(match);
     }
@@ -461,6 +478,8 @@ void SqliteStore::updateMatch(StoredMatch& match) {
     q.bind(5, int64_t{match.hidden[0]});
     q.bind(6, int64_t{match.hidden[1]});
     q.bind(7, match.changed);
+    q.bind(8, match.moveDeadline);
+    q.bind(9, match.alarmAt);
     if (check(q.step(), SQLITE_DONE)) {
         cache.putMatch(match);
     }
@@ -484,6 +503,8 @@ void SqliteStore::appendTurn(StoredMatch& match) {
     u.bind(1, match.id);
     u.bind(2, encodeStates(match.states));
     u.bind(3, match.changed);
+    u.bind(4, match.moveDeadline);
+    u.bind(5, match.alarmAt);
     if (check(u.step(), SQLITE_DONE)) {
         cache.putMatch(match);
     }

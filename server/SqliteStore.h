@@ -43,6 +43,7 @@ public:
     size_t countWaitingInvitations(const std::string& senderId, const std::string& userId) override;
     std::optional<std::string> findOwnWaitingMatch(const std::string& userId,
                                                    int64_t createdSince) override;
+    std::vector<std::string> findDueMatches(int64_t now, size_t limit) override;
     void insertMatch(StoredMatch& match) override;
     void updateMatch(StoredMatch& match) override;
     void appendTurn(StoredMatch& match) override;

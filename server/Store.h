@@ -58,11 +58,19 @@ public:
     // `createdSince` or later.
     virtual std::optional<std::string> findOwnWaitingMatch(const std::string& userId,
                                                            int64_t createdSince);
+    // Matches whose clock is due by `now` (their alarmAt has come), soonest
+    // first, at most `limit`. On a database other servers share, one that
+    // another server is handling right now is passed over.
+    virtual std::vector<std::string> findDueMatches(int64_t now, size_t limit) = 0;
+    // The database's own time, in seconds since 1970, for a store that
+    // several servers share, so that their clocks cannot disagree; none for
+    // a store one server has to itself.
+    virtual std::optional<int64_t> readDatabaseTime() { return std::nullopt; }
     // Both write the match's own fields and give it the next change order.
     virtual void insertMatch(StoredMatch& match) = 0;
     virtual void updateMatch(StoredMatch& match) = 0;
-    // The turn is match.turns.back(); the match's states and change order
-    // are updated with it, nothing else.
+    // The turn is match.turns.back(); the match's states, clock and change
+    // order are updated with it, nothing else.
     virtual void appendTurn(StoredMatch& match) = 0;
 
     virtual int64_t addPush(const std::string& userId, const std::string& matchId,

@@ -37,6 +37,11 @@ struct StoredMatch {
     std::array<bool, 2> hidden{};     // removed from that player's list
     int64_t changed = 0;              // order of the last change among all matches
     int64_t created = 0;              // seconds since 1970 by the server's clock
+    // The player to move must move before this; 0 while no clock runs.
+    int64_t moveDeadline = 0;
+    // When the clock must next be looked at: the reminder, then the
+    // deadline; 0 once neither is left.
+    int64_t alarmAt = 0;
 
     MatchState getState() const {
         if (rules::isFinished(states)) {

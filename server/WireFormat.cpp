@@ -42,7 +42,7 @@ const char* getStateName(MatchState state) {
 }
 
 void writeMatch(JsonWriter& writer, const StoredMatch& match,
-                const std::vector<StoredUser>& players) {
+                const std::vector<StoredUser>& players, int64_t now) {
     writer.StartObject();
     writer.Key("match_id");
     writeString(writer, match.id);
@@ -97,8 +97,17 @@ void writeMatch(JsonWriter& writer, const StoredMatch& match,
     }
     writer.EndObject();
 
+    MatchState state = match.getState();
     writer.Key("state");
-    writer.String(getStateName(match.getState()));
+    writer.String(getStateName(state));
+    if (state == MatchState::kLeft) {
+        writer.Key("left_by");
+        writeString(writer, match.leftBy);
+    }
+    if (state == MatchState::kRunning && match.moveDeadline > 0) {
+        writer.Key("move_time_left");
+        writer.Int64(std::max<int64_t>(0, match.moveDeadline - now));
+    }
     writer.EndObject();
 }
 

@@ -18,10 +18,11 @@
 void writeUser(JsonWriter& writer, const StoredUser& user);
 
 // The match dictionary, plus "state" ("waiting", "running", "finished" or
-// "left"), which the clients may ignore. `players` are the match's players
-// in seat order.
+// "left"), "left_by" (who left a left match) and, while its clock runs,
+// "move_time_left" (whole seconds the player to move has from `now`), which
+// older clients ignore. `players` are the match's players in seat order.
 void writeMatch(JsonWriter& writer, const StoredMatch& match,
-                const std::vector<StoredUser>& players);
+                const std::vector<StoredUser>& players, int64_t now);
 
 const char* getStateName(MatchState state);
 

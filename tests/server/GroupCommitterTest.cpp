@@ -50,6 +50,9 @@ public:
     std::vector<std::string> listMatches(const std::string& userId) override {
         return inner->listMatches(userId);
     }
+    std::vector<std::string> findDueMatches(int64_t now, size_t limit) override {
+        return inner->findDueMatches(now, limit);
+    }
     void insertMatch(StoredMatch& match) override { inner->insertMatch(match); }
     void updateMatch(StoredMatch& match) override { inner->updateMatch(match); }
     void appendTurn(StoredMatch& match) override { inner->appendTurn(match); }
