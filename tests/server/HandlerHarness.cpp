@@ -11,19 +11,31 @@
 
 const std::string HandlerHarness::kLetters = kTestBoard;
 
-HandlerHarness::HandlerHarness(MessageHandler::Presence isOnline, const std::string& location)
+HandlerHarness::HandlerHarness(MessageHandler::Presence isOnline, const std::string& location,
+                               const QuotaSettings& quotas, ServerClock clock)
     : words(WordList::fromWords(kTestWords)) {
     auto opened = openStore(location);
     EXPECT_TRUE(opened) << opened.getError();
     store = std::move(*opened);
-    handler = std::make_unique<MessageHandler>(*store, words, QuotaSettings{}, readSystemClock,
+    handler = std::make_unique<MessageHandler>(*store, words, quotas, std::move(clock),
                                                std::move(isOnline));
+    // The test's clock is the one time goes by, whatever the store.
+    handler->setUsesDatabaseClock(false);
 }
 
 HandlerResult HandlerHarness::send(const std::string& key, const std::string& text) {
     store->beginBatch();
     store->beginRequest();
     HandlerResult result = handler->handle({hashDeviceKey(key), "test"}, text);
+    store->endRequest(!result.refused);
+    store->commitBatch();
+    return result;
+}
+
+HandlerResult HandlerHarness::sweep() {
+    store->beginBatch();
+    store->beginRequest();
+    HandlerResult result = handler->expireMoves();
     store->endRequest(!result.refused);
     store->commitBatch();
     return result;

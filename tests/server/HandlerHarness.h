@@ -18,9 +18,12 @@ public:
     static const std::string kLetters;
 
     explicit HandlerHarness(MessageHandler::Presence isOnline = {},
-                            const std::string& location = ":memory:");
+                            const std::string& location = ":memory:",
+                            const QuotaSettings& quotas = {}, ServerClock clock = readSystemClock);
 
     HandlerResult send(const std::string& key, const std::string& text);
+    // One look at the due move clocks, bracketed as the committer does.
+    HandlerResult sweep();
     // The first reply of the request.
     rapidjson::Document ask(const std::string& key, const std::string& text);
     // A new user on `key`; returns the id.

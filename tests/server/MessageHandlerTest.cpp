@@ -269,7 +269,8 @@ TEST_F(MessageHandlerTest, EveryRequestKindReachesAHandlerAndNoPushKindDoes) {
     for (const char* kind : kinds::kRequests) {
         cases.push_back({kind, true});
     }
-    for (const char* kind : {kinds::kUpdateMatch, kinds::kJoinMatch, kinds::kInvitedMatch}) {
+    for (const char* kind :
+         {kinds::kUpdateMatch, kinds::kJoinMatch, kinds::kInvitedMatch, kinds::kMoveReminder}) {
         cases.push_back({kind, false});
     }
     for (const Case& c : cases) {
