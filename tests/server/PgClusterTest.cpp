@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -44,9 +45,10 @@ protected:
         std::filesystem::create_directories(dir.file("words"));
         writeTestWords(dir.file("words"));
         for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> args{"--db", location};
+            args.insert(args.end(), serverArgs.begin(), serverArgs.end());
             servers[i] =
-                std::make_unique<ServerProcess>(dir, "server" + std::to_string(i) + ".log",
-                                                std::vector<std::string>{"--db", location});
+                std::make_unique<ServerProcess>(dir, "server" + std::to_string(i) + ".log", args);
             ASSERT_NE(servers[i]->getPort(), 0) << "server " << i << " did not start";
         }
     }
@@ -110,6 +112,7 @@ protected:
 
     TempDir dir;
     std::string location;
+    std::vector<std::string> serverArgs; // besides the database, for both servers
     std::unique_ptr<ServerProcess> servers[2];
     int nextId = 2;
 };
@@ -271,6 +274,82 @@ TEST_F(PgClusterTest, APlayerWhoseServerIsKilledGoesOnThroughTheOther) {
     EXPECT_EQ(count("SELECT count(*) FROM turns"), std::to_string(std::size(kTestBoardWords)));
     for (int state : statesOf(match)) {
         EXPECT_NE(state, 0) << "the match did not end";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Both servers with two seconds for a move, and room for many invitations.
+class PgClockClusterTest : public PgClusterTest {
+protected:
+    void SetUp() override {
+        serverArgs = {"--move-hours", "0.0006", "--max-invitations", "100"};
+        PgClusterTest::SetUp();
+    }
+
+    // How many lines of both servers' logs hold `text`.
+    int countLogLines(const std::string& text) {
+        int lines = 0;
+        for (int i = 0; i < 2; ++i) {
+            std::ifstream log(dir.file("server" + std::to_string(i) + ".log"));
+            for (std::string line; std::getline(log, line);) {
+                lines += line.find(text) != std::string::npos;
+            }
+        }
+        return lines;
+    }
+};
+
+// Both servers watch the same clocks while turns come in around their
+// deadlines: every match ends exactly once, and a turn either counted (and
+// then the other player ran out of time) or was refused (its sender ran
+// out), never both.
+TEST_F(PgClockClusterTest, ATurnAtItsDeadlineCountsOrIsRefusedAndOneServerEndsTheMatch) {
+    Player ann = join(0, "ann-key");
+    Player bob = join(1, "bob-key");
+    ASSERT_TRUE(ann.socket && bob.socket);
+    const int kMatches = 16;
+    std::vector<std::string> ids;
+    std::vector<Document> matches(kMatches);
+    std::vector<std::chrono::steady_clock::time_point> made;
+    for (int i = 0; i < kMatches; ++i) {
+        Document reply = ask(ann, client::createWith(nextId, ann.id, bob.id, kTestBoard));
+        ASSERT_STREQ(reply["status"].GetString(), "ok");
+        made.push_back(std::chrono::steady_clock::now());
+        matches[i].CopyFrom(reply["match"], matches[i].GetAllocator());
+        ids.push_back(reply["match"]["match_id"].GetString());
+    }
+    // The deadline is one to two seconds away by the database's whole
+    // seconds; the turns come from 0.3 to 1.8 seconds after their match.
+    std::vector<bool> counted(kMatches);
+    int refused = 0;
+    for (int i = 0; i < kMatches; ++i) {
+        std::this_thread::sleep_until(made[i] + std::chrono::milliseconds(300 + 100 * i));
+        Document reply = ask(ann, nextTurn(matches[i], ann.id));
+        counted[i] = std::string(reply["status"].GetString()) == "ok";
+        refused += !counted[i];
+    }
+    std::cout << refused << " of " << kMatches << " turns came too late\n";
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (count("SELECT count(*) FROM matches WHERE left_by IS NULL") != "0" &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (int i = 0; i < kMatches; ++i) {
+        SCOPED_TRACE(i);
+        const std::string& id = ids[i];
+        EXPECT_EQ(count("SELECT count(*) FROM turns WHERE match_id = '" + id + "'"),
+                  counted[i] ? "1" : "0");
+        EXPECT_EQ(count("SELECT left_by FROM matches WHERE id = '" + id + "'"),
+                  counted[i] ? bob.id : ann.id);
+        // One leave for each player: one server ended it.
+        EXPECT_EQ(count("SELECT count(*) FROM pushes WHERE kind = 'leave_match' AND "
+                        "match_id = '" +
+                        id + "'"),
+                  "2");
+        EXPECT_EQ(countLogLines("match " + id + " ended"), 1);
     }
 }
 

@@ -232,8 +232,43 @@ TYPED_TEST_P(StoreContractTest, CountsOpenMatchesInvitationsAndPagesPushes) {
     EXPECT_FALSE(store.getRequestFailed());
 }
 
+// Every write keeps the clock, and the due ones are found soonest first.
+TYPED_TEST_P(StoreContractTest, MoveClocksAreKeptAndFoundWhenDue) {
+    Store& store = *this->store;
+    StoredMatch early = makeMatch("early", {"u1", "u2"});
+    early.moveDeadline = 200;
+    early.alarmAt = 150;
+    store.insertMatch(early);
+    StoredMatch late = makeMatch("late", {"u1", "u3"});
+    late.moveDeadline = 300;
+    late.alarmAt = 140;
+    store.insertMatch(late);
+    StoredMatch stopped = makeMatch("stopped", {"u2", "u3"});
+    store.insertMatch(stopped);
+    EXPECT_EQ(store.findDueMatches(139, 10), std::vector<std::string>{});
+    EXPECT_EQ(store.findDueMatches(150, 10), (std::vector<std::string>{"late", "early"}));
+    EXPECT_EQ(store.findDueMatches(150, 1), std::vector<std::string>{"late"});
+
+    late.alarmAt = late.moveDeadline;
+    store.updateMatch(late);
+    early.states[0] = 1;
+    early.turns.push_back({"u1", "CAT", {0, 1, 2}, early.states});
+    early.moveDeadline = 400;
+    early.alarmAt = 350;
+    store.appendTurn(early);
+    EXPECT_EQ(store.findDueMatches(350, 10), (std::vector<std::string>{"late", "early"}));
+    for (const StoredMatch* expected : {&early, &late}) {
+        std::optional<StoredMatch> found = store.findMatch(expected->id);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->moveDeadline, expected->moveDeadline);
+        EXPECT_EQ(found->alarmAt, expected->alarmAt);
+    }
+    EXPECT_FALSE(store.getRequestFailed());
+}
+
 REGISTER_TYPED_TEST_SUITE_P(StoreContractTest, CountsOpenMatchesInvitationsAndPagesPushes,
-                            MatchWithTurnsRoundTrips, ListsVisibleMatchesOldestChangeFirst,
+                            MoveClocksAreKeptAndFoundWhenDue, MatchWithTurnsRoundTrips,
+                            ListsVisibleMatchesOldestChangeFirst,
                             WaitingMatchesAreTheOpenOnesOfSomeoneElseOldestFirst,
                             PushesWaitPerUserUntilRemovedByThatUser, RequestUndoneInsideAKeptBatch,
                             UndoneWritesAreNotRemembered, FailedStepMarksTheRequest);
