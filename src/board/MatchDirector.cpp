@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/NineSliceSprite.h"
+#include "model/MoveTimeText.h"
 #include "model/Utilities.h"
 #include "net/GameDataCenter.h"
 #include "ui/GameAlertCenter.h"
@@ -95,7 +96,26 @@ bool MatchDirector::init() {
     arrowSprite->setContentSize(Size{62, 62});
     arrowSprite->setPosition(Point{180, h - 210});
     addChild(arrowSprite);
+
+    moveTimeLabel =
+        Label::create("", "", 24, Size{260, 40}, TextHAlignment::Left, TextVAlignment::Center);
+    moveTimeLabel->setColor(Color3B{88, 88, 88});
+    moveTimeLabel->setPosition(Point{62 + 8 + 130, 31});
+    moveTimeLabel->setVisible(false);
+    arrowSprite->addChild(moveTimeLabel);
+    // The time counts down while the board is shown.
+    schedule([this](float) { showMoveTimeLeft(); }, 1.0f, "move_time_left");
     return true;
+}
+
+void MatchDirector::showMoveTimeLeft() {
+    double left = gameMatch && playerType == 0 && !gameMatch->checkIfMatchDone()
+                      ? gameMatch->getMoveSecondsLeft()
+                      : -1;
+    moveTimeLabel->setVisible(left >= 0);
+    if (left >= 0) {
+        moveTimeLabel->setString(describeMoveTimeLeft(left));
+    }
 }
 
 MatchDirector::~MatchDirector() {
@@ -137,6 +157,7 @@ void MatchDirector::setupWithGameMatch(GameMatch* match) {
         arrowSprite->setPosition(Point{180, visible.height - 210});
     }
     updateWithGameMatch(match, true);
+    showMoveTimeLeft();
 }
 
 Layer* MatchDirector::getPreviewLayer(Size size) {

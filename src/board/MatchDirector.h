@@ -4,6 +4,7 @@
 #include "engine/Array.h"
 #include "engine/ColorLayer.h"
 #include "engine/ControlButton.h"
+#include "engine/Label.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -135,6 +136,11 @@ public:
     ControlButton* getSubmitButton() const { return submitButton; }
     ControlButton* getBackButton() const { return backButton; }
     Sprite* getArrowSprite() const { return arrowSprite; }
+    // The time left for the player's move, beside the turn arrow (its
+    // child, so it goes where the arrow goes); hidden while it is not the
+    // player's move or no clock runs.
+    Label* getMoveTimeLabel() const { return moveTimeLabel; }
+    void showMoveTimeLeft();
     Sprite* getEatSprite() const { return eatSprite; }
     // Where tile `index` rests on the board.
     Point boardPlaceOf(int index) const;
@@ -190,6 +196,7 @@ private:
     RefPtr<ControlButton> submitButton;
     RefPtr<ControlButton> backButton;
     RefPtr<Sprite> arrowSprite;
+    RefPtr<Label> moveTimeLabel;
     RefPtr<LetterSprite> touchedLetterItem;
     bool touchEnabled = false;
     int ownScore = 0;

@@ -60,7 +60,7 @@ void MatchDirector::showMatchInfo() {
     String* name = gameMatch->getOppName(currentUserID());
     // A finished match is nobody's turn: the turn note gives the result.
     const bool over = gameMatch->checkIfMatchDone();
-    const std::string result = gameMatch->checkIfMatchWin() ? "You Win" : "You Lose";
+    const std::string result = gameMatch->checkIfMatchWin(currentUserID()) ? "You Win" : "You Lose";
     if (playerType == 0) {
         showFloatingMessage(this, over ? result : "Your Turn", Point{180, h - 210});
         String* word = gameMatch->getOppPlayedWord(currentUserID());

@@ -4,8 +4,8 @@
 #include "ui/AlertText.h"
 
 GameAlertView* makeMatchSummary(const char* uid, GameMatch* match, int own, int opp) {
-    GameAlertView* view = titledAlert(uid, match->checkIfMatchWin() ? "You Win" : "You Lose");
     String* self = GameDataCenter::sharedGameDataCenter()->getCurrentUserID();
+    GameAlertView* view = titledAlert(uid, match->checkIfMatchWin(self) ? "You Win" : "You Lose");
     String* name = match->getOppName(self);
     auto add = [view](GameAlertString* text) { view->appendMessage(text, false); };
     auto score = [](int value, const char* colour) {

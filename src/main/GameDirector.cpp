@@ -64,6 +64,8 @@ bool GameDirector::init() {
                         [this](Ref* object) { didRecvLeaveMatchNotification(object); });
     center->addObserver(this, kGameDataCenterDidRecvServerUpdateMatchNotification,
                         [this](Ref* object) { didRecvUpdateMatchNotification(object); });
+    center->addObserver(this, kGameDataCenterDidRecvMoveReminderNotification,
+                        [this](Ref* object) { didRecvMoveReminderNotification(object); });
     center->addObserver(this, kGameDataCenterDidOpenNotification,
                         [this](Ref* object) { didRecvOpenNotification(object); });
     center->addObserver(this, kGameDataCenterDidCloseNotification,

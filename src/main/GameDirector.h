@@ -59,6 +59,7 @@ public:
     void didRecvJoinMatchNotification(Ref* match);
     void didRecvLeaveMatchNotification(Ref* match);
     void didRecvUpdateMatchNotification(Ref* match);
+    void didRecvMoveReminderNotification(Ref* match);
     void processGameDataCenterResponse(Ref* message);
 
     // Options from the list.

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "main/GamePreviewViewCell.h"
 #include "main/ListedMatch.h"
+#include "model/MoveTimeText.h"
 #include "model/Utilities.h"
 #include "net/GameDataCenter.h"
 #include "ui/UFOView.h"
@@ -57,7 +58,31 @@ void GameDirector::didRecvJoinMatchNotification(Ref* object) {
     }
 }
 
-void GameDirector::didRecvLeaveMatchNotification(Ref*) {}
+// The opponent left, or one of the two let the time for a move run out:
+// the row and the board show the match as over.
+void GameDirector::didRecvLeaveMatchNotification(Ref* object) {
+    didRecvUpdateMatchNotification(object);
+}
+
+void GameDirector::didRecvMoveReminderNotification(Ref* object) {
+    auto* match = dynamic_cast<GameMatch*>(object);
+    if (!match) {
+        return;
+    }
+    // The row's time left comes from the reminder's match as well.
+    didRecvUpdateMatchNotification(match);
+    // In the background the data centre had the host show it.
+    if (!GameDataCenter::sharedGameDataCenter()->getIsInForground()) {
+        return;
+    }
+    Director* director = Director::getInstance();
+    Node* front = director->getRunningScene();
+    Size visible = director->getVisibleSize();
+    showFloatingMessage(
+        front ? front : static_cast<Node*>(this),
+        describeMoveReminder(match, GameDataCenter::sharedGameDataCenter()->getCurrentUserID()),
+        Point{visible.width / 2, visible.height / 2}, 20);
+}
 
 void GameDirector::didRecvUpdateMatchNotification(Ref* object) {
     auto* match = dynamic_cast<GameMatch*>(object);

@@ -5,6 +5,7 @@
 #include "engine/MoveTo.h"
 #include "engine/TextMeasurer.h"
 #include "main/ShortenedText.h"
+#include "model/MoveTimeText.h"
 #include "net/GameDataCenter.h"
 
 #include <string>
@@ -141,18 +142,20 @@ void GamePreviewViewCell::updateView(bool force) {
     if (!match) {
         return;
     }
+    String* self = GameDataCenter::sharedGameDataCenter()->getCurrentUserID();
     if (match->checkIfMatchDone()) {
-        statusLabel->setString(match->checkIfMatchWin() ? "You Win" : "You Lose");
+        statusLabel->setString(match->checkIfMatchWin(self) ? "You Win" : "You Lose");
         showFrame(turnSprite, "preview_opp_turn.png");
     } else if (matchDirector->getPlayerType() != 0) {
         statusLabel->setString("Waiting For Turn");
         showFrame(turnSprite, "preview_opp_turn.png");
     } else {
-        statusLabel->setString("Your Turn");
+        double left = match->getMoveSecondsLeft();
+        statusLabel->setString(left < 0 ? std::string("Your Turn")
+                                        : "Your Turn \u00B7 " + describeMoveTimeLeft(left));
         showFrame(turnSprite, "preview_your_turn.png");
     }
-    GameUser* opponent =
-        match->getOppUser(GameDataCenter::sharedGameDataCenter()->getCurrentUserID());
+    GameUser* opponent = match->getOppUser(self);
     if (opponent && opponent->getUserName()) {
         const float room =
             Director::getInstance()->getVisibleSize().width - kRightMargin - leftOf(opponentLabel);

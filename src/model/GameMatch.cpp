@@ -1,10 +1,12 @@
 #include "model/GameMatch.h"
 
+#include "engine/Director.h"
 #include "engine/Integer.h"
 #include "model/LetterDraw.h"
 #include "model/Utilities.h"
 #include "rules/BoardRules.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -71,7 +73,32 @@ GameMatch* GameMatch::initWithMatchInfo(Dictionary* info) {
         setPlayedWords(Utilities::asDictionary(data->objectForKey("played_words")));
         setLastPlayerID(Utilities::asString(data->objectForKey("last_player")));
     }
+    if (String* left = Utilities::asString(info->objectForKey("left_by"))) {
+        setLeftBy(left);
+    }
+    if (Integer* seconds = Utilities::asInteger(info->objectForKey("move_time_left"))) {
+        setMoveSecondsLeft(seconds->getValue());
+    }
     return this;
+}
+
+namespace {
+
+double engineNow() {
+    return Director::getInstance()->getClock()->now();
+}
+
+} // namespace
+
+double GameMatch::getMoveSecondsLeft() const {
+    if (moveDeadline < 0) {
+        return -1;
+    }
+    return std::max(0.0, moveDeadline - engineNow());
+}
+
+void GameMatch::setMoveSecondsLeft(double seconds) {
+    moveDeadline = seconds < 0 ? -1 : engineNow() + seconds;
 }
 
 Dictionary* GameMatch::getMatchInfo() const {
@@ -94,6 +121,13 @@ Dictionary* GameMatch::getMatchInfo() const {
     data->setObject(playedWords, "played_words");
     data->setObject(lastPlayerID, "last_player");
     info->setObject(data, "match_data");
+    if (leftBy) {
+        info->setObject(leftBy, "left_by");
+    }
+    if (moveDeadline >= 0) {
+        info->setObject(Integer::create(static_cast<int>(getMoveSecondsLeft() + 0.5)),
+                        "move_time_left");
+    }
     return info;
 }
 
@@ -153,7 +187,7 @@ Array* GameMatch::getOppPlayedIndexs(const String* selfID) const {
 }
 
 bool GameMatch::checkIfMatchDone() const {
-    return rules::isFinished(statesOf(letterStats));
+    return (leftBy && !leftBy->getText().empty()) || rules::isFinished(statesOf(letterStats));
 }
 
 bool GameMatch::checkThePlayerIsCreator(const String* selfID) const {
@@ -164,7 +198,10 @@ bool GameMatch::checkThePlayerIsCreator(const String* selfID) const {
     return first && stringsEqual(first->getUserUUID(), selfID);
 }
 
-bool GameMatch::checkIfMatchWin() const {
+bool GameMatch::checkIfMatchWin(const String* selfID) const {
+    if (leftBy && !leftBy->getText().empty() && selfID) {
+        return !stringsEqual(leftBy, selfID);
+    }
     rules::Score score = rules::countScore(statesOf(letterStats));
     return score.own > score.opp;
 }

@@ -42,6 +42,15 @@ public:
     virtual void setLetters(String* value) { letters = value; }
     virtual Dictionary* getPlayedWords() const { return playedWords.get(); }
     virtual void setPlayedWords(Dictionary* value) { playedWords = value; }
+    // The player who left the match ("left_by"), by resigning or by letting
+    // the time for a move run out; null while nobody has.
+    virtual String* getLeftBy() const { return leftBy.get(); }
+    virtual void setLeftBy(String* value) { leftBy = value; }
+    // Seconds the player to move has left ("move_time_left", counted down
+    // by the engine's clock since the match was read); negative while no
+    // clock runs.
+    double getMoveSecondsLeft() const;
+    void setMoveSecondsLeft(double seconds);
 
     // The first player whose id is not `selfID`.
     GameUser* getOppUser(const String* selfID) const;
@@ -57,12 +66,14 @@ public:
     String* getOppPlayedWord(const String* selfID) const;
     Array* getOppPlayedIndexs(const String* selfID) const;
 
-    // No neutral tile left.
+    // No neutral tile left, or a player left the match.
     bool checkIfMatchDone() const;
     // True without players, else whether `selfID` is the first player's.
     bool checkThePlayerIsCreator(const String* selfID) const;
-    // More tiles in 1/2 than in 3/4, as the record holds them now.
-    bool checkIfMatchWin() const;
+    // For a match a player left, given `selfID`: whether that player was
+    // the other one. Otherwise more tiles in 1/2 than in 3/4, as the record
+    // holds them now.
+    bool checkIfMatchWin(const String* selfID = nullptr) const;
 
 private:
     // The played-word entries of one player, or null when there are none.
@@ -74,4 +85,6 @@ private:
     RefPtr<String> lastPlayerID;
     RefPtr<String> letters;
     RefPtr<Dictionary> playedWords;
+    RefPtr<String> leftBy;
+    double moveDeadline = -1; // by the engine's clock
 };

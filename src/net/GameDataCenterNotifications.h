@@ -16,6 +16,10 @@ inline constexpr const char* kGameDataCenterDidRecvServerInvitedMatchNotificatio
     "kGameDataCenterDidRecvServerInvitedMatchNotification";
 inline constexpr const char* kGameDataCenterDidRecvServerLeaveMatchNotification =
     "kGameDataCenterDidRecvServerLeaveMatchNotification";
+// A quarter of the time for the player's move is left; the object is the
+// match. In the background the host's notification service shows it too.
+inline constexpr const char* kGameDataCenterDidRecvMoveReminderNotification =
+    "kGameDataCenterDidRecvMoveReminderNotification";
 
 // The signed-in player's user dictionary, as JSON text.
 inline constexpr const char* kLocalUserInfoKey = "kLocalUserInfoKey";

@@ -6,6 +6,7 @@
 #include "engine/Integer.h"
 #include "engine/NotificationCenter.h"
 #include "model/GameMatch.h"
+#include "model/MoveTimeText.h"
 #include "model/Utilities.h"
 #include "net/JSONObject.h"
 #include "protocol/MemberNames.h"
@@ -119,7 +120,14 @@ void GameDataCenter::takePush(Dictionary* message, int32_t id, const std::string
         post(kGameDataCenterDidRecvServerInvitedMatchNotification, match);
     } else if (kind == kinds::kLeaveMatch) {
         post(kGameDataCenterDidRecvServerLeaveMatchNotification, match);
+    } else if (kind == kinds::kMoveReminder) {
+        post(kGameDataCenterDidRecvMoveReminderNotification, match);
+        if (!getIsInForground()) {
+            showNotification(describeMoveReminder(match, getCurrentUserID()));
+        }
     }
+    // Any other kind is one this game does not know yet: acknowledged all
+    // the same, so that it is not sent again.
     if (id < 0) {
         notificationProcessed(message->objectForKey(members::kPushId));
     }
