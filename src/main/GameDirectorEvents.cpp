@@ -75,11 +75,16 @@ void GameDirector::didRecvMoveReminderNotification(Ref* object) {
     if (!GameDataCenter::sharedGameDataCenter()->getIsInForground()) {
         return;
     }
+    // On whichever screen is in front: the list or a board over it.
     Director* director = Director::getInstance();
-    Node* front = director->getRunningScene();
+    Node* front = this;
+    Scene* scene = director->getRunningScene();
+    if (scene && !scene->getChildren().empty()) {
+        front = scene->getChildren().front().get();
+    }
     Size visible = director->getVisibleSize();
     showFloatingMessage(
-        front ? front : static_cast<Node*>(this),
+        front,
         describeMoveReminder(match, GameDataCenter::sharedGameDataCenter()->getCurrentUserID()),
         Point{visible.width / 2, visible.height / 2}, 20);
 }

@@ -2,7 +2,7 @@
 
 #include "model/GameMatch.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string describeMoveTimeLeft(double seconds) {
         return counted(static_cast<long>(seconds / kHour), "hour");
     }
     // The last minute still shows as one.
-    return counted(std::max(1L, static_cast<long>(std::ceil(seconds / 60))), "minute");
+    return counted(std::max(1L, static_cast<long>(seconds / 60)), "minute");
 }
 
 std::string describeMoveReminder(const GameMatch* match, const String* selfID) {

@@ -177,3 +177,34 @@ TEST_F(ListCellTest, NameAndScoresStayInsideTheirPlaces) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListCellTest, RowOfThePlayersMoveShowsTheTimeLeftAndALeftMatchItsResult) {
+    struct Case {
+        const char* name;
+        const char* members;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"no clock", "", "Your Turn"},
+        {"days", R"(,"move_time_left":259200)", "Your Turn \u00B7 3 days left"},
+        {"under an hour", R"(,"move_time_left":2700)", "Your Turn \u00B7 45 minutes left"},
+        {"left by the opponent", R"(,"left_by":"you")", "You Win"},
+        {"run out on me", R"(,"left_by":"me")", "You Lose"},
+    };
+    signInWith("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = boardtest::matchText(boardtest::stats("1100000000000000000000003"));
+        text.insert(text.size() - 1, c.members);
+        MatchDirector* md = MatchDirector::create();
+        md->setupWithGameMatch(
+            GameMatch::matchWithMatchInfo(JSONParser::parserData(text)->getDictionaryObject()));
+        GamePreviewViewCell* row = GamePreviewViewCell::create();
+        row->setUpWithMatchDirector(md);
+        EXPECT_EQ(row->getStatusLabel()->getString(), c.status);
+    }
+}
+
+} // namespace

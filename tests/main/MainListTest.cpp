@@ -255,3 +255,40 @@ TEST_F(MainListTest, BackKeyTellsTheHost) {
 }
 
 } // namespace
+
+namespace {
+
+// The match of the list with these top-level members added.
+std::string clockedMatch(const std::string& members) {
+    std::string text = MainScreenFixture::matchWithID("C");
+    text.insert(text.size() - 1, members);
+    return text;
+}
+
+TEST_F(MainListTest, TheReminderAndTheEndByTheClockReachTheRowAndThePlayer) {
+    signInWith(clockedMatch(R"(,"move_time_left":200000)"));
+    GamePreviewViewCell* row = rowFor("C");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getStatusLabel()->getString(), "Your Turn \u00B7 2 days left");
+
+    push("move_reminder", clockedMatch(R"(,"move_time_left":64800)"));
+    EXPECT_EQ(floatingTexts(), std::vector<std::string>{"Your move against Bo: 18 hours left"});
+    EXPECT_TRUE(host.textsOf("showNotification").empty());
+    EXPECT_EQ(row->getStatusLabel()->getString(), "Your Turn \u00B7 18 hours left");
+
+    wait(3);
+    center->setIsInForground(false);
+    push("move_reminder", clockedMatch(R"(,"move_time_left":2700)"));
+    EXPECT_TRUE(floatingTexts().empty());
+    EXPECT_EQ(host.textsOf("showNotification"),
+              std::vector<std::string>{"Your move against Bo: 45 minutes left"});
+    center->setIsInForground(true);
+    row->updateView(true);
+    EXPECT_EQ(row->getStatusLabel()->getString(), "Your Turn \u00B7 45 minutes left");
+
+    // The time ran out: the server tells both by a leave.
+    push("leave_match", clockedMatch(R"(,"state":"left","left_by":"me")"));
+    EXPECT_EQ(row->getStatusLabel()->getString(), "You Lose");
+}
+
+} // namespace

@@ -91,6 +91,7 @@ protected:
         kGameDataCenterDidRecvServerJoinMatchNotification,
         kGameDataCenterDidRecvServerInvitedMatchNotification,
         kGameDataCenterDidRecvServerLeaveMatchNotification,
+        kGameDataCenterDidRecvMoveReminderNotification,
     };
 
     AutoreleasePool pool;

@@ -127,6 +127,10 @@ TEST_F(DataCenterRepliesTest, PushesAreAnnouncedAndAcknowledged) {
          false},
         {"update_match", "-6", R"("p-6")", false, nullptr, false},
         {"join_match", "-7", R"("p-7")", false, nullptr, false},
+        {"move_reminder", "-9", R"("p-9")", true, kGameDataCenterDidRecvMoveReminderNotification,
+         true},
+        // What a client that knew no reminders did with one: nothing, and
+        // acknowledged it, so it is not sent again.
         {"something_new", "-8", R"("p-8")", true, nullptr, true},
     };
     for (const Case& c : cases) {
@@ -182,6 +186,23 @@ TEST_F(DataCenterRepliesTest, OpponentMoveRaisesSystemNotificationOnlyWhenItIsTh
                             match(c.data) + "}");
         EXPECT_EQ(host.textsOf("showNotification"), c.shown);
     }
+}
+
+TEST_F(DataCenterRepliesTest, MoveReminderIsASystemNotificationOnlyInTheBackground) {
+    signIn();
+    std::string reminder = match();
+    reminder.insert(reminder.size() - 1, R"(,"move_time_left":65000)");
+    for (bool foreground : {true, false}) {
+        SCOPED_TRACE(foreground ? "in front" : "behind");
+        host.clearCalls();
+        center->setIsInForground(foreground);
+        host.receiveMessage(R"({"msg_id":-1,"type":"move_reminder","push_id":"p","match":)" +
+                            reminder + "}");
+        EXPECT_EQ(host.textsOf("showNotification"),
+                  foreground ? std::vector<std::string>{}
+                             : std::vector<std::string>{"Your move against Bo: 18 hours left"});
+    }
+    center->setIsInForground(true);
 }
 
 TEST_F(DataCenterRepliesTest, MalformedTextFromTheHostIsIgnored) {
