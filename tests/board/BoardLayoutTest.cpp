@@ -68,6 +68,43 @@ TEST_F(BoardLayoutTest, ArrowAndIconsFollowTheTurn) {
     }
 }
 
+// The time left sits beside the arrow and goes with it; the Part's
+// elements keep their places.
+TEST_F(BoardLayoutTest, TimeLeftForTheMoveShowsBesideTheArrowOnThePlayersTurnOnly) {
+    struct Case {
+        std::string name;
+        std::string extra; // in the match dictionary
+        std::string data;  // in its match data
+        const char* shown; // null: hidden
+    };
+    const Case cases[] = {
+        {"my turn with a clock", R"(,"move_time_left":7300)", "", "2 hours left"},
+        {"my turn without one", "", "", nullptr},
+        {"their turn", R"(,"move_time_left":7300)", R"(,"last_player":"me")", nullptr},
+        {"left by them", R"(,"move_time_left":7300,"left_by":"you")", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = matchText(stats(kNeutral), c.data);
+        text.insert(text.size() - 1, c.extra);
+        MatchDirector* b = showBoard(text);
+        Label* label = b->getMoveTimeLabel();
+        EXPECT_EQ(label->getParent(), b->getArrowSprite());
+        EXPECT_EQ(label->isVisible(), c.shown != nullptr);
+        if (c.shown) {
+            EXPECT_EQ(label->getString(), c.shown);
+            // Right of the arrow, at its height.
+            EXPECT_GT(label->getPosition().x - label->getDimensions().width / 2,
+                      b->getArrowSprite()->getContentSize().width);
+            wait(3000);
+            EXPECT_EQ(label->getString(), "1 hour left");
+        }
+        EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().y, 1070);
+        Director::getInstance()->popScene();
+        step(0);
+    }
+}
+
 TEST_F(BoardLayoutTest, PreviewColoursComeFromTheRecord) {
     MatchDirector* b = makeBoard(matchText(stats("0123470000000000000000000")));
     Layer* preview = b->getPreviewLayer(Size{192, 192});

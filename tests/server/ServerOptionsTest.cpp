@@ -52,4 +52,27 @@ TEST(ServerOptionsTest, EachLimitReachesItsSetting) {
     EXPECT_FALSE(parseArgs({"--max-reply-bytes", "4194305"}));
 }
 
+TEST(ServerOptionsTest, MoveHoursTakeFractionsDownToASecond) {
+    struct Case {
+        const char* value;
+        int64_t seconds; // 0: refused
+    };
+    const Case cases[] = {
+        {"72", 72 * 3600}, {"0.01", 36}, {"0.5", 1800}, {"0.0003", 1}, {"8760", 8760 * 3600},
+        {"0.0002", 0},     {"0", 0},     {"-1", 0},     {"12x", 0},    {"8761", 0},
+        {"nan", 0},        {"", 0},
+    };
+    EXPECT_EQ(parseArgs({})->settings.quotas.moveTime.count(), 72 * 3600);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Expected<ServerOptions> parsed = parseArgs({"--move-hours", c.value});
+        if (c.seconds == 0) {
+            EXPECT_FALSE(parsed);
+        } else {
+            ASSERT_TRUE(parsed) << parsed.getError();
+            EXPECT_EQ(parsed->settings.quotas.moveTime.count(), c.seconds);
+        }
+    }
+}
+
 } // namespace
