@@ -22,6 +22,14 @@ GameAlertView* makeMatchSummary(const char* uid, GameMatch* match, int own, int 
         add(alertText("-", 20, "#000000", nullptr));
         add(score(second, secondColour));
     };
+    // Ended by a player leaving (resigning, or letting the time for a move
+    // run out), not by a word.
+    if (String* left = match->getLeftBy(); left && !left->getText().empty()) {
+        bool mine = stringsEqual(left, self);
+        std::string who = mine ? "You" : (name ? name->getText() : "Your opponent");
+        add(alertText(who + " left the match", 20, "#585858", nullptr));
+        return view;
+    }
     if (stringsEqual(match->getLastPlayerID(), match->getOppID(self))) {
         if (name) {
             add(alertText(name->getText() + " played ", 20, "#585858", nullptr));

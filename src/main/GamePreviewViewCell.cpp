@@ -41,6 +41,21 @@ Label* rowLabel(const char* text, const char* font, float size, Size box, Point 
     return label;
 }
 
+constexpr float kStatusFontSize = 40;
+
+// The status line in its own size, or smaller where the time left would
+// take it past the row's right edge.
+void setStatusLine(Label* label, const std::string& text) {
+    label->setFontSize(kStatusFontSize);
+    label->setString(text);
+    const float room =
+        Director::getInstance()->getVisibleSize().width - kRightMargin - leftOf(label);
+    const float width = textWidth(label);
+    if (width > room) {
+        label->setFontSize(kStatusFontSize * room / width);
+    }
+}
+
 void showFrame(Sprite* sprite, const char* frame) {
     Size size = sprite->getContentSize();
     if (sprite->setDisplayFrameWithName(frame)) {
@@ -58,7 +73,7 @@ bool GamePreviewViewCell::init() {
     if (!GameViewCell::init()) {
         return false;
     }
-    statusLabel = rowLabel("Waiting For Turn", "androgynetb.ttf", 40, Size{600, 50},
+    statusLabel = rowLabel("Waiting For Turn", "androgynetb.ttf", kStatusFontSize, Size{600, 50},
                            Point{540, 165}, Color3B{0, 0, 0});
     addChild(statusLabel);
     turnSprite = Sprite::createWithSpriteFrameName("preview_your_turn.png");
@@ -144,15 +159,15 @@ void GamePreviewViewCell::updateView(bool force) {
     }
     String* self = GameDataCenter::sharedGameDataCenter()->getCurrentUserID();
     if (match->checkIfMatchDone()) {
-        statusLabel->setString(match->checkIfMatchWin(self) ? "You Win" : "You Lose");
+        setStatusLine(statusLabel, match->checkIfMatchWin(self) ? "You Win" : "You Lose");
         showFrame(turnSprite, "preview_opp_turn.png");
     } else if (matchDirector->getPlayerType() != 0) {
-        statusLabel->setString("Waiting For Turn");
+        setStatusLine(statusLabel, "Waiting For Turn");
         showFrame(turnSprite, "preview_opp_turn.png");
     } else {
         double left = match->getMoveSecondsLeft();
-        statusLabel->setString(left < 0 ? std::string("Your Turn")
-                                        : "Your Turn \u00B7 " + describeMoveTimeLeft(left));
+        setStatusLine(statusLabel, left < 0 ? std::string("Your Turn")
+                                            : "Your Turn \u00B7 " + describeMoveTimeLeft(left));
         showFrame(turnSprite, "preview_your_turn.png");
     }
     GameUser* opponent = match->getOppUser(self);

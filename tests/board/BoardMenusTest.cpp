@@ -79,6 +79,31 @@ TEST_F(BoardMenusTest, FinishedMatchShowsTheSummaryInBothForms) {
     }
 }
 
+// Resigned, or the time for a move ran out: the summary names who left,
+// not a winning word, and the tiles do not decide.
+TEST_F(BoardMenusTest, SummaryOfAMatchAPlayerLeftSaysWhoLeftIt) {
+    struct Case {
+        const char* leftBy;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"you", {"Close", "You Win", "Bo left the match", "Remove", "Rematch"}},
+        {"me", {"Close", "You Lose", "You left the match", "Remove", "Rematch"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leftBy);
+        std::string text = matchText(
+            stats(kNeutral),
+            R"(,"played_words":{"you":[{"word":"DOG","index":[4,5,6]}]},"last_player":"you")");
+        text.insert(text.size() - 1, std::string(R"(,"left_by":")") + c.leftBy + "\"");
+        MatchDirector* b = makeBoard(text);
+        host.clearCalls();
+        b->showMatchOptionView();
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(contents(alerts()[0]), c.texts);
+    }
+}
+
 TEST_F(BoardMenusTest, SummaryWithoutOpponentNameAndInTheBackground) {
     MatchDirector* b =
         makeBoard(matchText(stats(kDone13to12), R"(,"last_player":"me")", true, onlyMe()));

@@ -190,6 +190,7 @@ TEST_F(ListCellTest, RowOfThePlayersMoveShowsTheTimeLeftAndALeftMatchItsResult) 
         {"no clock", "", "Your Turn"},
         {"days", R"(,"move_time_left":259200)", "Your Turn \u00B7 3 days left"},
         {"under an hour", R"(,"move_time_left":2700)", "Your Turn \u00B7 45 minutes left"},
+        {"the longest", R"(,"move_time_left":172799)", "Your Turn \u00B7 47 hours left"},
         {"left by the opponent", R"(,"left_by":"you")", "You Win"},
         {"run out on me", R"(,"left_by":"me")", "You Lose"},
     };
@@ -203,7 +204,16 @@ TEST_F(ListCellTest, RowOfThePlayersMoveShowsTheTimeLeftAndALeftMatchItsResult) 
             GameMatch::matchWithMatchInfo(JSONParser::parserData(text)->getDictionaryObject()));
         GamePreviewViewCell* row = GamePreviewViewCell::create();
         row->setUpWithMatchDirector(md);
-        EXPECT_EQ(row->getStatusLabel()->getString(), c.status);
+        Label* status = row->getStatusLabel();
+        EXPECT_EQ(status->getString(), c.status);
+        // Inside the row, the plain statuses in their own size.
+        float left = status->getPosition().x - status->getDimensions().width / 2;
+        float width = Director::getInstance()->getTextMeasurer()->measureWidth(
+            status->getFontPath(), status->getFontSize(), status->getString());
+        EXPECT_LE(left + width, 700.5f);
+        if (std::string(c.status).size() < 10) {
+            EXPECT_FLOAT_EQ(status->getFontSize(), 40);
+        }
     }
 }
 
