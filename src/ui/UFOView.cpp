@@ -16,8 +16,10 @@ namespace {
 constexpr float kFontSize = 35;
 constexpr float kMinFontSize = 12;
 constexpr float kTextWidth = 290;
-// Room between the text and the bubble's rim.
+// Room between the text and the bubble's rim: the sides are rounder than
+// the top and bottom, so a line of text fits the smallest bubble.
 constexpr float kPadding = 20;
+constexpr float kVerticalPadding = 10;
 // The largest scale of the bubble's animation.
 constexpr float kLargestScale = 1.1f;
 
@@ -127,8 +129,8 @@ void UFOView::showWithContentAndPostion(String* text, Point position) {
     label->setFontSize(fontSizeFor(content, measurer, label->getFontPath()));
     label->setString(content);
 
-    // Sized by its bytes, but never smaller than the text it holds; lines
-    // left empty at the end (a closing line break) are not shown.
+    // Sized by its bytes, and larger only when the text it holds does not
+    // fit; lines left empty at the end (a closing line break) are not shown.
     const TextLayout& layout = label->getLayout();
     size_t shown = layout.lines.size();
     while (shown > 0 && layout.lines[shown - 1].length == 0) {
@@ -140,7 +142,7 @@ void UFOView::showWithContentAndPostion(String* text, Point position) {
     }
     size.width = std::max(size.width, widest + 2 * kPadding);
     size.height =
-        std::max(size.height, layout.lineHeight * static_cast<float>(shown) + 2 * kPadding);
+        std::max(size.height, layout.lineHeight * static_cast<float>(shown) + 2 * kVerticalPadding);
     setContentSize(size);
     setPosition(position);
     float hidden = layout.lineHeight * static_cast<float>(layout.lines.size() - shown);

@@ -149,6 +149,34 @@ TEST_F(FloatingMessageTest, LongWordsAndNamesWrapBetweenWordsAndStayOnTheScreen)
     }
 }
 
+// A message that fits on one line keeps the height its bytes give; a
+// longer one grows only as far as its lines need.
+TEST_F(FloatingMessageTest, ABubbleGrowsOnlyWhenItsTextDoesNotFit) {
+    const char* oneLine[] = {"Your Turn", "Waiting For Turn", "Not a word", "You Win"};
+    for (const char* text : oneLine) {
+        SCOPED_TRACE(text);
+        Layer* screen = Layer::create();
+        runWith(screen);
+        showFloatingMessage(screen, text);
+        auto* view = static_cast<UFOView*>(screen->getChildren().front().get());
+        ASSERT_EQ(view->getLabel()->getLineCount(), 1u);
+        EXPECT_FLOAT_EQ(view->getContentSize().height,
+                        UFOView::bubbleSizeFor(std::string_view(text).size()).height);
+        EXPECT_LE(view->getLabel()->getLayout().lineHeight, view->getContentSize().height);
+    }
+    Layer* screen = Layer::create();
+    runWith(screen);
+    // Seven bytes on four lines.
+    const std::string many = "A\nB\nC\nD";
+    showFloatingMessage(screen, many);
+    auto* view = static_cast<UFOView*>(screen->getChildren().front().get());
+    const Label* label = view->getLabel();
+    EXPECT_GT(view->getContentSize().height, UFOView::bubbleSizeFor(many.size()).height);
+    const float text = label->getLayout().lineHeight * static_cast<float>(label->getLineCount());
+    EXPECT_GT(view->getContentSize().height, text);
+    EXPECT_LT(view->getContentSize().height, text + label->getLayout().lineHeight);
+}
+
 TEST_F(FloatingMessageTest, NoArtNoBubble) {
     SpriteFrameCache::removeSpriteFrames();
     EXPECT_EQ(UFOView::create(), nullptr);
