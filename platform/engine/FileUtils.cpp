@@ -78,15 +78,11 @@ bool FileUtils::isFileExist(std::string_view fullPath) const {
 
 namespace {
 
-// Reads the open file whole; false when it is not a regular file.
-bool readOpenFile(int fd, std::string& contents) {
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
+// Reads the open regular file whole, of `fileSize` bytes when opened.
+bool readOpenFile(int fd, off_t fileSize, std::string& contents) {
     // The size is a hint: read to the end even if the file changed since.
     size_t size = 0;
-    contents.resize(static_cast<size_t>(info.st_size) + 1);
+    contents.resize(static_cast<size_t>(fileSize) + 1);
     for (;;) {
         if (size == contents.size()) {
             contents.resize(contents.size() * 2);
@@ -108,11 +104,21 @@ bool readOpenFile(int fd, std::string& contents) {
 }
 
 bool readPath(const char* path, std::string& contents) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so a FIFO or a device named like a file cannot
+    // hold the caller; the kind is checked on the open file, and only a
+    // regular file is read, blocking as usual.
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }
-    bool read = readOpenFile(fd, contents);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        contents.clear();
+        return false;
+    }
+    bool read = readOpenFile(fd, info.st_size, contents);
     ::close(fd);
     if (!read) {
         contents.clear();

@@ -2,6 +2,11 @@
 
 #include "engine/FileUtils.h"
 
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::literals;
@@ -49,6 +54,30 @@ TEST_F(FileUtilsTest, ReadingByNameFindsTheFileTheResolverFinds) {
         EXPECT_EQ(!files()->fullPathForFilename(c.name).empty(), c.found);
     }
     EXPECT_TRUE(files()->getMissingFilePopups().empty());
+}
+
+// A FIFO named like a file is not a file: the read passes over it to the next
+// folder instead of waiting for a writer that never comes.
+TEST_F(FileUtilsTest, AFifoNamedLikeAFileIsPassedOverWithoutWaiting) {
+    std::filesystem::create_directories(first.file("words"));
+    ASSERT_EQ(mkfifo(first.file("words/cd").c_str(), 0600), 0);
+    second.write("words/cd", "cedar\n");
+    auto read = std::async(std::launch::async, [] {
+        std::string content;
+        bool found = FileUtils::getInstance()->readFileNamed("words/cd", content);
+        return std::make_pair(found, content);
+    });
+    if (read.wait_for(10s) != std::future_status::ready) {
+        // Let the stuck read go, so the test ends with a failure.
+        int writer = open(first.file("words/cd").c_str(), O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << "the read waited on the FIFO";
+        read.wait();
+        close(writer);
+        return;
+    }
+    EXPECT_EQ(read.get(), std::make_pair(true, "cedar\n"s));
+    std::string content;
+    EXPECT_FALSE(FileUtils::readFile(first.file("words/cd"), content));
 }
 
 TEST_F(FileUtilsTest, NamesThatCouldLeaveTheSearchPathsAreRefused) {
