@@ -1,5 +1,6 @@
 #include "LoopbackWebSocketServer.h"
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -13,6 +14,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -183,6 +185,13 @@ public:
             if (error) {
                 return;
             }
+            if (refusing) {
+                // Cut before the handshake, as a server that is not up yet.
+                ErrorCode ignored;
+                socket.close(ignored);
+                acceptNext();
+                return;
+            }
             std::shared_ptr<ConnectionBase> connection;
             if (tls) {
                 connection =
@@ -216,6 +225,7 @@ public:
     asio::io_context context;
     tcp::acceptor acceptor;
     std::vector<std::weak_ptr<ConnectionBase>> connections;
+    std::atomic<bool> refusing = false;
     Record record;
     std::thread thread;
 };
@@ -226,6 +236,10 @@ LoopbackWebSocketServer::LoopbackWebSocketServer(const Identity& tls)
     : impl(std::make_unique<Impl>(&tls)) {}
 
 LoopbackWebSocketServer::~LoopbackWebSocketServer() = default;
+
+void LoopbackWebSocketServer::setRefusing(bool refuse) {
+    impl->refusing = refuse;
+}
 
 unsigned short LoopbackWebSocketServer::getPort() const {
     return impl->acceptor.local_endpoint().port();

@@ -36,6 +36,8 @@ public:
     void sendToAll(const std::string& text);
     // Closes every open connection from the server's side.
     void closeAll();
+    // While refusing, every new connection is cut before its handshake.
+    void setRefusing(bool refuse);
 
 private:
     class Impl;

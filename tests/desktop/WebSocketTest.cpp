@@ -159,6 +159,25 @@ TEST_F(WebSocketTest, AServerDownFromTheStartShowsTheStrip) {
     EXPECT_TRUE(toastTexts(*host).empty());
 }
 
+TEST_F(WebSocketTest, AFirstConnectionAfterFailedAttemptsIsNoNewsOnlyAnOutageIs) {
+    server.setRefusing(true);
+    host = makeHost(folder.getPath(), server.getUrl());
+    host->install();
+    Host::openWebSocket();
+    ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("close") == 1; }));
+    EXPECT_TRUE(host->getConnectionStrip()->isVisible());
+    server.setRefusing(false);
+    ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("open") == 1; }));
+    EXPECT_FALSE(host->getConnectionStrip()->isVisible());
+    EXPECT_TRUE(toastTexts(*host).empty());
+
+    ASSERT_TRUE(server.waitForConnections(1, 5s));
+    server.closeAll();
+    ASSERT_TRUE(deliverUntil(*host, [&] { return log->count("open") == 2; }));
+    EXPECT_FALSE(host->getConnectionStrip()->isVisible());
+    EXPECT_EQ(toastTexts(*host), std::vector<std::string>{DesktopHost::kBackOnlineText});
+}
+
 TEST_F(WebSocketTest, MessagesSentWhileClosedAreDropped) {
     host = makeHost(folder.getPath(), server.getUrl());
     host->install();

@@ -199,10 +199,15 @@ void DesktopHost::deliverEvents() {
     for (const SocketEvent& event : connection->takeEvents()) {
         switch (event.kind) {
         case SocketEvent::Kind::Open:
+            // Only an outage ends in "Back online", not a first connection
+            // that took several attempts.
             if (connectionStrip->isVisible()) {
                 connectionStrip->setVisible(false);
-                toasts->show(kBackOnlineText);
+                if (hasBeenOnline) {
+                    toasts->show(kBackOnlineText);
+                }
             }
+            hasBeenOnline = true;
             nativeDidOpen();
             break;
         case SocketEvent::Kind::Message:

@@ -109,6 +109,8 @@ private:
 
     KeyPlay keyPlay;
     bool installed = false;
+    // The socket has opened at least once this run.
+    bool hasBeenOnline = false;
     HostImplementation* previous = nullptr;
     bool usageLogFailed = false;
 };
