@@ -72,7 +72,7 @@ inline std::string findNicknameProblem(std::string_view name) {
         return "The nickname must not be empty";
     }
     if (name.size() > kMaxNicknameBytes) {
-        return "The nickname is too long";
+        return "The nickname is too long (at most " + std::to_string(kMaxNicknameBytes) + " bytes)";
     }
     bool visible = false;
     for (size_t at = 0; at < name.size();) {

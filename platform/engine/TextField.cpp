@@ -3,11 +3,30 @@
 #include "engine/Director.h"
 #include "engine/InputMethod.h"
 #include "engine/TextFieldDelegate.h"
+#include "engine/TextMeasurer.h"
 
 namespace {
 InputMethod& inputMethod() {
     return *Director::getInstance()->getInputMethod();
 }
+
+bool isContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The longest start of `text` of at most `bytes` bytes that ends between
+// characters.
+std::string_view wholeCharacters(std::string_view text, size_t bytes) {
+    if (text.size() <= bytes) {
+        return text;
+    }
+    while (bytes > 0 && isContinuation(text[bytes])) {
+        --bytes;
+    }
+    return text.substr(0, bytes);
+}
+
+constexpr std::string_view kEllipsis = "\u2026";
 } // namespace
 
 TextField::TextField() {
@@ -101,6 +120,9 @@ void TextField::setPlaceholderColor(Color3B color) {
 void TextField::insertText(std::string_view typed) {
     size_t newline = typed.find('\n');
     std::string_view before = typed.substr(0, newline);
+    if (maxBytes > 0) {
+        before = wholeCharacters(before, maxBytes > text.size() ? maxBytes - text.size() : 0);
+    }
     if (!before.empty() && (!delegate || delegate->onTextFieldShouldInsertText(this, before))) {
         text += before;
         refresh();
@@ -123,7 +145,7 @@ void TextField::deleteBackward() {
     }
     size_t start = text.size() - 1;
     // Back over UTF-8 continuation bytes to the start of the character.
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+    while (start > 0 && isContinuation(text[start])) {
         --start;
     }
     std::string_view deleted = std::string_view(text).substr(start);
@@ -143,9 +165,41 @@ void TextField::onExit() {
     Node::onExit();
 }
 
+std::string TextField::fitted(const std::string& shown, bool keepEnd) const {
+    const float width = label->getDimensions().width;
+    const TextMeasurer* measurer = Director::getInstance()->getTextMeasurer();
+    auto fits = [&](std::string_view candidate) {
+        return measurer->measureWidth(label->getFontPath(), label->getFontSize(), candidate) <=
+               width;
+    };
+    if (width <= 0 || !measurer || fits(shown)) {
+        return shown;
+    }
+    std::string_view rest = shown;
+    std::string candidate;
+    do {
+        if (keepEnd) {
+            size_t next = 1;
+            while (next < rest.size() && isContinuation(rest[next])) {
+                ++next;
+            }
+            rest.remove_prefix(std::min(next, rest.size()));
+            candidate = std::string(kEllipsis) + std::string(rest);
+        } else {
+            size_t last = rest.size() - 1;
+            while (last > 0 && isContinuation(rest[last])) {
+                --last;
+            }
+            rest = rest.substr(0, last);
+            candidate = std::string(rest) + std::string(kEllipsis);
+        }
+    } while (!rest.empty() && !fits(candidate));
+    return candidate;
+}
+
 void TextField::refresh() {
     bool empty = text.empty();
-    label->setString(empty ? placeholder : text);
+    label->setString(fitted(empty ? placeholder : text, !empty));
     label->setColor(empty ? placeholderColor : textColor);
     setContentSize(label->getContentSize());
 }

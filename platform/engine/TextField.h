@@ -12,9 +12,12 @@ class TextFieldDelegate;
 // A single-line text input. While nothing is typed it shows the placeholder
 // in the placeholder colour; getString() is only ever the typed text. Typing
 // reaches it while it is attached to the input method (the keyboard is
-// open): insertText appends without filter or limit, deleteBackward removes
-// the last character (a whole UTF-8 sequence), and the return key closes
-// the keyboard without inserting anything.
+// open): insertText appends without filter (up to the byte limit, when one
+// is set, never splitting a character), deleteBackward removes the last
+// character (a whole UTF-8 sequence), and the return key closes the
+// keyboard without inserting anything. Given a width, the field stays one
+// line inside it: a longer text shows its end, a longer placeholder its
+// start, the rest cut off with an ellipsis.
 class TextField : public Node {
 public:
     static TextField* create(std::string_view placeholder, std::string_view fontName,
@@ -44,6 +47,10 @@ public:
     // Shows the placeholder or the text.
     Label* getLabel() const { return label; }
 
+    // The most bytes the typed text may hold; 0 (the default) for no limit.
+    void setMaxBytes(size_t bytes) { maxBytes = bytes; }
+    size_t getMaxBytes() const { return maxBytes; }
+
     // Keyboard input. A newline is the return key.
     void insertText(std::string_view typed);
     void deleteBackward();
@@ -56,6 +63,8 @@ public:
 
 private:
     void refresh();
+    // `shown` cut to one line of the field's width, keeping its end or its start.
+    std::string fitted(const std::string& shown, bool keepEnd) const;
 
     RefPtr<Label> label;
     std::string text;
@@ -63,4 +72,5 @@ private:
     Color3B textColor = kColorWhite;
     Color3B placeholderColor = kDefaultPlaceholderColor;
     TextFieldDelegate* delegate = nullptr;
+    size_t maxBytes = 0;
 };

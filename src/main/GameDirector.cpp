@@ -317,6 +317,10 @@ void GameDirector::applicationDidEnterForground(Ref*) {
 }
 
 void GameDirector::keyBackClicked() {
+    // The back key closes the nickname panel before anything else.
+    if (closeNicknamePanel()) {
+        return;
+    }
     GameDataCenter::sharedGameDataCenter()->hereWeDone();
 }
 

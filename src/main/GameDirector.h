@@ -91,6 +91,9 @@ private:
     void handleListReply(GameMessage* message);
     MatchDirector* makeEntry(GameMatch* match);
     bool isNicknamePanelUp() const;
+    // Closes the nickname panel if it is up (the back key), the rows working
+    // again; whether it was.
+    bool closeNicknamePanel();
     // The server has answered: the wait overlay goes, and rows react again
     // unless the nickname panel still covers them.
     void stopWaiting();

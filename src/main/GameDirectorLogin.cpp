@@ -71,20 +71,34 @@ void GameDirector::showNickNameInputView() {
 }
 
 void GameDirector::submitUserName(Ref*) {
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    const std::string typed = NicknamePanel::typedText(nickNameField);
+    // The server would refuse it too, and a closed socket would lose it: say
+    // why here and keep the panel with the name for another try.
+    std::string problem = typed.empty() ? "You should input a nickname to start game"
+                                        : rules::findNicknameProblem(typed);
+    if (problem.empty() && !center->checkGameDataCenterReady()) {
+        problem = "Connect to server error";
+    }
+    if (!problem.empty()) {
+        NicknamePanel::refuse(this, nickNameField, problem);
+        return;
+    }
     setShowModeView(false);
-    std::string name = NicknamePanel::close(this, kNicknamePanelTag, nickNameField);
+    const std::string name = NicknamePanel::close(this, kNicknamePanelTag, nickNameField);
     nickNameField = nullptr;
-    if (name.empty()) {
-        showFloatingMessage(this, "You should input a nickname to start game");
-        return;
+    pendingMessageID = center->loginWithUserName(String::create(name));
+}
+
+bool GameDirector::closeNicknamePanel() {
+    if (!isNicknamePanelUp()) {
+        return false;
     }
-    // The server would refuse it too; say why here, where the player sees it.
-    if (std::string problem = rules::findNicknameProblem(name); !problem.empty()) {
-        showFloatingMessage(this, problem);
-        return;
-    }
-    pendingMessageID =
-        GameDataCenter::sharedGameDataCenter()->loginWithUserName(String::create(name));
+    NicknamePanel::close(this, kNicknamePanelTag, nickNameField);
+    nickNameField = nullptr;
+    createMatchAfterLogin = false;
+    setShowModeView(false);
+    return true;
 }
 
 void GameDirector::handleLoginReply(GameMessage* message) {

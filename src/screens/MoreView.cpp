@@ -121,27 +121,33 @@ void MoreView::modifyUserNameBtnPress(Ref*) {
 }
 
 void MoreView::submitUserName() {
-    setTouchEnabled(true);
-    const std::string name = NicknamePanel::close(this, kNicknamePanelTag, nickNameField);
-    nickNameField = nullptr;
-    if (name.empty()) {
+    const std::string typed = NicknamePanel::typedText(nickNameField);
+    if (typed.empty()) {
+        closeNicknamePanel();
         showFloatingMessage(this, "Your nickname has not changed");
         return;
     }
-    // The reply to a rename is never read: a name the server would refuse
-    // is stopped here, with the reason, so both keep the same name.
-    if (std::string problem = rules::findNicknameProblem(name); !problem.empty()) {
-        showFloatingMessage(this, problem);
-        return;
-    }
     GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
-    // Signed out (the socket closed), there is nobody to rename: say so
-    // rather than drop the name without a word.
-    if (!center->getCurrentUser()) {
-        showFloatingMessage(this, "Connect to server error");
+    // The reply to a rename is never read: a name the server would refuse
+    // is stopped here, with the reason, so both keep the same name. Signed
+    // out or with the socket closed, the name would be lost. Either way the
+    // panel stays with the name as typed.
+    std::string problem = rules::findNicknameProblem(typed);
+    if (problem.empty() && (!center->getCurrentUser() || !center->checkGameDataCenterReady())) {
+        problem = "Connect to server error";
+    }
+    if (!problem.empty()) {
+        NicknamePanel::refuse(this, nickNameField, problem);
         return;
     }
-    center->modifyUserName(String::create(name));
+    closeNicknamePanel();
+    center->modifyUserName(String::create(typed));
+}
+
+void MoreView::closeNicknamePanel() {
+    NicknamePanel::close(this, kNicknamePanelTag, nickNameField);
+    nickNameField = nullptr;
+    setTouchEnabled(true);
 }
 
 bool MoreView::dismissHelp() {

@@ -28,7 +28,8 @@ public:
     void aboutBtnPress(Ref* sender);
     // Opens the nickname panel with the rows held still.
     void modifyUserNameBtnPress(Ref* sender);
-    // "Ok" on the nickname panel.
+    // "Ok" on the nickname panel: sends the name and closes the panel, or
+    // keeps it with the name and says why the name cannot go out.
     void submitUserName();
     void backBtnPressed(Ref* sender);
 
@@ -48,6 +49,8 @@ private:
     ControlButton* addRow(const char* title, float y, void (MoreView::*handler)(Ref*));
     // Closes the help overlay if it is up; whether it was.
     bool dismissHelp();
+    // Closes the nickname panel if it is up, the rows working again.
+    void closeNicknamePanel();
 
     RefPtr<ControlButton> backButton;
     // Children of this screen.

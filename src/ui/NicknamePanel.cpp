@@ -6,6 +6,8 @@
 #include "engine/MenuItemSprite.h"
 #include "engine/NineSliceSprite.h"
 #include "engine/Sprite.h"
+#include "rules/NicknameRule.h"
+#include "ui/UFOView.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ TextField* NicknamePanel::show(Node* owner, const Variant& variant) {
 
     ColorLayer* backdrop = ColorLayer::create(Color4B{0, 0, 0, 100}, w, h);
     backdrop->setPosition(Point{0, 0});
-    owner->addChild(backdrop, 10, variant.tag);
+    owner->addChild(backdrop, kZOrder, variant.tag);
 
     const float cw = w - 40;
     const float ch = h / 2;
@@ -55,6 +57,7 @@ TextField* NicknamePanel::show(Node* owner, const Variant& variant) {
     TextField* field = TextField::create(variant.placeholder, Size{420, 60}, TextHAlignment::Center,
                                          "Museo Sans Rounded", 40);
     field->setColor(Color3B{0, 0, 0});
+    field->setMaxBytes(rules::kMaxNicknameBytes);
     place(card, field, Point{cw / 2, ch - 360});
     field->attachWithIME();
 
@@ -79,11 +82,24 @@ TextField* NicknamePanel::show(Node* owner, const Variant& variant) {
     return field;
 }
 
+std::string NicknamePanel::typedText(const TextField* field) {
+    return field ? field->getString() : std::string();
+}
+
+void NicknamePanel::refuse(Node* owner, TextField* field, const std::string& reason) {
+    Size visible = Director::getInstance()->getVisibleSize();
+    // The card spans the middle half of the screen from h/2 - h/12 upwards.
+    showFloatingMessage(owner, reason, Point{visible.width / 2, visible.height / 3 - 70},
+                        kZOrder + 1);
+    if (field) {
+        field->attachWithIME();
+    }
+}
+
 std::string NicknamePanel::close(Node* owner, int tag, TextField* field) {
-    std::string text;
+    std::string text = typedText(field);
     if (field) {
         field->detachWithIME();
-        text = field->getString();
     }
     owner->removeChildByTag(tag, true);
     return text;

@@ -23,9 +23,18 @@ public:
     };
 
     // Builds the panel on `owner` (z-order 10) and opens the keyboard on its
-    // field. Returns the field, owned by the panel.
+    // field, which takes at most a nickname's bytes. Returns the field, owned
+    // by the panel.
     static TextField* show(Node* owner, const Variant& variant);
-    // Closes the keyboard, reads the typed text (never the placeholder) and
-    // removes the panel. The owner then sends the text, or says it is empty.
+    // The typed text, never the placeholder.
+    static std::string typedText(const TextField* field);
+    // A name that cannot go out: says why in a floating message over the
+    // panel, below its card, and opens the keyboard again on the text as typed.
+    static void refuse(Node* owner, TextField* field, const std::string& reason);
+    // Closes the keyboard, reads the typed text and removes the panel. The
+    // owner then sends the text.
     static std::string close(Node* owner, int tag, TextField* field);
+
+    // The z-order of the panel on its owner.
+    static constexpr int kZOrder = 10;
 };

@@ -4,6 +4,7 @@
 #include "engine/TextField.h"
 #include "engine/TextFieldDelegate.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,62 @@ TEST_F(TextFieldTest, TypingHasNoFilterOrLimitAndDeletesWholeCharacters) {
     ime()->deleteBackward();
     ime()->deleteBackward();
     EXPECT_EQ(field->getString(), longName + "Zo");
+}
+
+TEST_F(TextFieldTest, AByteLimitStopsTypingBetweenCharacters) {
+    field->setMaxBytes(8);
+    field->attachWithIME();
+    ime()->insertText("Zo\xc3\xab");
+    ime()->insertText("abc\xc3\xab!");
+    EXPECT_EQ(field->getString(), "Zo\xc3\xab"
+                                  "abc");
+    ime()->insertText("d");
+    ime()->insertText("e");
+    EXPECT_EQ(field->getString(), "Zo\xc3\xab"
+                                  "abcd");
+    ime()->deleteBackward();
+    ime()->insertText("\xc3\xab");
+    EXPECT_EQ(field->getString(), "Zo\xc3\xab"
+                                  "abc");
+}
+
+// However much is typed, the field draws one line inside its width: the
+// end of a typed text (where the typing goes on), the start of a placeholder.
+TEST_F(TextFieldTest, ALongTextStaysOneLineInsideTheField) {
+    const std::string wide(64, 'W');
+    field->setPlaceholder(wide);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool keepsEnd;
+    };
+    const Case cases[] = {
+        {"placeholder", [] {}, false},
+        {"typed",
+         [&] {
+             field->attachWithIME();
+             ime()->insertText("Zed" + wide + "Bo");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        Label* label = field->getLabel();
+        ASSERT_EQ(label->getLineCount(), 1u);
+        EXPECT_LE(label->getLayout().lines[0].width, 420);
+        EXPECT_EQ(field->getContentSize(), (Size{420, 60}));
+        const std::string& shown = label->getString();
+        EXPECT_LT(shown.size(), wide.size());
+        if (c.keepsEnd) {
+            EXPECT_EQ(shown.substr(0, 3), "\u2026");
+            EXPECT_EQ(shown.substr(shown.size() - 4), "WWBo");
+        } else {
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+            EXPECT_EQ(shown.substr(0, 2), "WW");
+        }
+    }
+    EXPECT_EQ(field->getString(), "Zed" + wide + "Bo");
 }
 
 TEST_F(TextFieldTest, ReturnKeyClosesTheKeyboardWithoutTyping) {

@@ -1,5 +1,7 @@
 #include "MainScreenFixture.h"
 
+#include "engine/InputMethod.h"
+#include "engine/TextField.h"
 #include "ui/ProgressView.h"
 
 namespace {
@@ -69,25 +71,43 @@ TEST_F(MainListTest, FirstLaunchAsksForANicknameOnNewGame) {
     pressRow(0);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
-    // An empty nickname closes the panel with a note.
+    // A name that cannot go out is not sent: the note says why, and the
+    // panel stays with the name as typed and the keyboard open.
+    InputMethod* keyboard = Director::getInstance()->getInputMethod();
+    struct Refusal {
+        const char* name;
+        std::string typed;
+        bool linkDown;
+        const char* note;
+    };
+    const Refusal refusals[] = {
+        {"empty", "", false, "You should input a nickname to start game"},
+        {"invisible", "\xe2\x80\x8b\xe2\x80\x8b", false, "The nickname needs a visible character"},
+        {"the link is down", "Ann", true, "Connect to server error"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        if (r.linkDown) {
+            host.closeSocket();
+        }
+        auto* field = dynamic_cast<TextField*>(keyboard->getAttachedField());
+        ASSERT_NE(field, nullptr);
+        field->setString(r.typed);
+        main->submitUserName(nullptr);
+        EXPECT_NE(main->getChildByTag(2012), nullptr);
+        EXPECT_EQ(keyboard->getAttachedField(), field);
+        EXPECT_EQ(field->getString(), r.typed);
+        EXPECT_EQ(floatingTexts().back(), r.note);
+        EXPECT_EQ(lastSentOfType("user_login"), "");
+        pressRow(0);
+        EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    }
+
+    // Ann, once the link is back: login, the stored record, the list, and
+    // the new match screen.
+    host.openSocket();
     main->submitUserName(nullptr);
     EXPECT_EQ(main->getChildByTag(2012), nullptr);
-    EXPECT_EQ(floatingTexts(),
-              std::vector<std::string>{"You should input a nickname to start game"});
-    EXPECT_EQ(lastSentOfType("user_login"), "");
-
-    // A name the server would refuse is not sent; the note says why.
-    pressRow(1);
-    Director::getInstance()->getInputMethod()->insertText("\xe2\x80\x8b\xe2\x80\x8b");
-    main->submitUserName(nullptr);
-    EXPECT_EQ(main->getChildByTag(2012), nullptr);
-    EXPECT_EQ(floatingTexts().back(), "The nickname needs a visible character");
-    EXPECT_EQ(lastSentOfType("user_login"), "");
-
-    // Ann: login, the stored record, the list, and the new match screen.
-    pressRow(1);
-    Director::getInstance()->getInputMethod()->insertText("Ann");
-    main->submitUserName(nullptr);
     std::string login = lastSentOfType("user_login");
     EXPECT_NE(login.find(R"("user":{"user_data":{"nickname":"Ann"}})"), std::string::npos);
     reply("user_login", R"("status":"ok","msg":"","user":)" + boardtest::player("u1", "Ann"));

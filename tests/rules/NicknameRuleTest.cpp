@@ -18,7 +18,7 @@ TEST(NicknameRuleTest, RefusesNamesThatHideOrReorderText) {
         {" Ann ", ""},                            // spaces around visible text
         {std::string(64, 'n'), ""},
         {"", "empty"},
-        {std::string(65, 'n'), "too long"},
+        {std::string(65, 'n'), "too long (at most 64 bytes)"},
         {"tab\there", "control"},
         {std::string("nul\0x", 5), "control"},
         {"del\x7f", "control"},

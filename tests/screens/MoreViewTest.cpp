@@ -197,16 +197,30 @@ TEST_F(MoreViewTest, ANameTheServerWouldRefuseIsNotSentAndTheReasonShown) {
     };
     signIn("me", "Ann");
     MoreView* view = open();
+    tapNode(view->getChangeNicknameButton());
+    TextField* field = view->getNickNameField();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        tapNode(view->getChangeNicknameButton());
+        field->setString("");
         Director::getInstance()->getInputMethod()->insertText(c.typed);
         view->submitUserName();
         EXPECT_TRUE(sent().empty());
-        EXPECT_EQ(view->getChildByTag(MoreView::kNicknamePanelTag), nullptr);
+        // The panel stays with the name as typed, for another try.
+        EXPECT_NE(view->getChildByTag(MoreView::kNicknamePanelTag), nullptr);
+        EXPECT_EQ(view->getNickNameField(), field);
+        EXPECT_EQ(field->getString(), c.typed);
+        EXPECT_TRUE(field->isAttachedWithIME());
         EXPECT_EQ(floatingMessages(view).back(), c.reason);
         EXPECT_EQ(center->getCurrentUser()->getUserName()->getText(), "Ann");
     }
+    // The field takes no more than a nickname may hold.
+    field->setString("");
+    Director::getInstance()->getInputMethod()->insertText(std::string(70, 'n'));
+    EXPECT_EQ(field->getString(), std::string(64, 'n'));
+    view->submitUserName();
+    EXPECT_EQ(view->getChildByTag(MoreView::kNicknamePanelTag), nullptr);
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_NE(sent()[0].find(std::string(64, 'n')), std::string::npos);
 }
 
 TEST_F(MoreViewTest, OkOnTheUntouchedPanelSaysTheNameHasNotChanged) {
@@ -225,14 +239,37 @@ TEST_F(MoreViewTest, OkOnTheUntouchedPanelSaysTheNameHasNotChanged) {
     EXPECT_EQ(events().back(), "share;");
 }
 
-TEST_F(MoreViewTest, SignedOutTheTypedNameIsNotDroppedSilently) {
-    MoreView* view = open();
-    tapNode(view->getChangeNicknameButton());
-    EXPECT_EQ(view->getNickNameField()->getPlaceholder(), "");
-    Director::getInstance()->getInputMethod()->insertText("Zed");
-    view->submitUserName();
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(floatingMessages(view), std::vector<std::string>{"Connect to server error"});
+// With the link down the name would be lost: the panel keeps it, and says so.
+TEST_F(MoreViewTest, WithTheLinkDownTheTypedNameIsKeptAndTheReasonShown) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"never signed in", [] {}},
+        {"the socket closed after signing in",
+         [this] {
+             signIn("me", "Ann");
+             host.closeSocket();
+             host.clearCalls();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        MoreView* view = open();
+        tapNode(view->getChangeNicknameButton());
+        Director::getInstance()->getInputMethod()->insertText("Zed");
+        view->submitUserName();
+        EXPECT_TRUE(sent().empty());
+        EXPECT_EQ(floatingMessages(view), std::vector<std::string>{"Connect to server error"});
+        ASSERT_NE(view->getNickNameField(), nullptr);
+        EXPECT_EQ(view->getNickNameField()->getString(), "Zed");
+        EXPECT_TRUE(view->getNickNameField()->isAttachedWithIME());
+        EXPECT_NE(view->getChildByTag(MoreView::kNicknamePanelTag), nullptr);
+        Director::getInstance()->popScene();
+        step(0);
+    }
 }
 
 TEST_F(MoreViewTest, WhileThePanelIsOpenTheRowsAreStillButBackLeaves) {

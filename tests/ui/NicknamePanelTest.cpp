@@ -62,8 +62,33 @@ TEST_F(NicknamePanelTest, TypingReturnThenOkGivesTheTypedText) {
     keyboard->insertText("\n");
     EXPECT_FALSE(field->isAttachedWithIME());
     EXPECT_NE(owner->getChildByTag(1000), nullptr);
-    EXPECT_EQ(NicknamePanel::close(owner, 1000, field), "Bo" + std::string(299, 'x'));
+    // At most 64 bytes are taken.
+    EXPECT_EQ(NicknamePanel::close(owner, 1000, field), "Bo" + std::string(61, 'x'));
     EXPECT_EQ(owner->getChildByTag(1000), nullptr);
+}
+
+// However long the name, the field stays on one line inside its frame,
+// clear of the prompt above and the button below.
+TEST_F(NicknamePanelTest, ALongNameStaysInsideTheFieldsFrame) {
+    Layer* owner = Layer::create();
+    runWith(owner);
+    TextField* field = NicknamePanel::show(owner, {1000, "Write An New Nickname!", "", nullptr});
+    Director::getInstance()->getInputMethod()->insertText(std::string(64, 'W'));
+    Node* card = owner->getChildByTag(1000)->getChildren().front();
+    const Rect prompt = card->getChildren()[2]->getBoundingBox();
+    const Rect frame = card->getChildren()[3]->getBoundingBox();
+    const Rect button = card->getChildren()[6]->getBoundingBox(); // the caption on the button
+    Label* shown = field->getLabel();
+    ASSERT_EQ(shown->getLineCount(), 1u);
+    const Rect text = field->getBoundingBox();
+    const float lineWidth = shown->getLayout().lines[0].width;
+    EXPECT_LE(lineWidth, frame.size.width);
+    EXPECT_GE(text.getMinY(), frame.getMinY());
+    EXPECT_LE(text.getMaxY(), frame.getMaxY());
+    EXPECT_GE(text.getMinX(), frame.getMinX());
+    EXPECT_LE(text.getMaxX(), frame.getMaxX());
+    EXPECT_LT(text.getMaxY(), prompt.getMinY());
+    EXPECT_GT(text.getMinY(), button.getMaxY());
 }
 
 TEST_F(NicknamePanelTest, UntouchedFieldIsEmptyNotThePlaceholder) {
