@@ -2,16 +2,22 @@
 #include "ScreenFixture.h"
 
 #include "engine/ColorLayer.h"
+#include "engine/ControlButton.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/TouchDispatcher.h"
 #include "host/Host.h"
+#include "host/desktop/AlertCard.h"
+#include "host/desktop/BackButton.h"
 #include "host/desktop/DeviceKey.h"
 #include "host/desktop/HelpCard.h"
 #include "host/desktop/ToastStack.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -58,6 +64,10 @@ protected:
     void TearDown() override {
         desktop.reset();
         ScreenFixture::TearDown();
+    }
+    void tapCentre(Node* node) {
+        Size size = node->getContentSize();
+        tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
     }
     std::vector<std::string> toastTexts() const {
         std::vector<std::string> texts;
@@ -195,11 +205,105 @@ TEST_F(DesktopHostTest, TheAdBannerIsAStripAtTheBottom) {
     EXPECT_FALSE(strip->isVisible());
 }
 
-TEST_F(DesktopHostTest, HereWeDoneEndsTheProgram) {
+// The back key on the first screen ends the game (under "make play" the
+// server and the bot too), so it asks first.
+TEST_F(DesktopHostTest, HereWeDoneAsksBeforeItEndsTheProgram) {
     int quits = 0;
     desktop->setQuitHandler([&] { ++quits; });
-    Host::hereWeDone();
-    EXPECT_EQ(quits, 1);
+    struct Case {
+        const char* name;
+        std::function<void(AlertCard*)> answer;
+        int quits;
+    };
+    const Case cases[] = {
+        {"Cancel", [&](AlertCard* card) { tapCentre(card->getButtons().back()); }, 0},
+        {"the back key",
+         [](AlertCard*) { Director::getInstance()->getTouchDispatcher()->keyBack(); }, 0},
+        {"Quit", [&](AlertCard* card) { tapCentre(card->getButtons().front()); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host::hereWeDone();
+        Host::hereWeDone();
+        step(0);
+        EXPECT_EQ(quits, 0);
+        RefPtr<AlertCard> question = desktop->getQuitQuestion();
+        ASSERT_TRUE(question);
+        EXPECT_TRUE(question->isRunning());
+        EXPECT_EQ(question->getTitleLabels().front()->getString(), "Quit Glyphmoor?");
+        ASSERT_EQ(question->getButtons().size(), 2u);
+        EXPECT_EQ(question->getButtons().front()->getTitleLabel()->getString(), "Quit");
+        // One question however often the key is pressed, and nothing under it
+        // takes a touch.
+        EXPECT_EQ(std::count_if(desktop->getOverlay()->getChildren().begin(),
+                                desktop->getOverlay()->getChildren().end(),
+                                [](const auto& child) {
+                                    return dynamic_cast<AlertCard*>(child.get()) != nullptr;
+                                }),
+                  1);
+        tap({360, 100});
+        EXPECT_EQ(counter->touches, 0);
+        c.answer(question);
+        step(0);
+        EXPECT_EQ(quits, c.quits);
+        EXPECT_EQ(desktop->getQuitQuestion(), nullptr);
+        EXPECT_FALSE(question->isRunning());
+    }
+}
+
+// Records the back key of the screen it is on.
+class BackCounter : public Layer {
+public:
+    static BackCounter* create() { return createAutoreleased<BackCounter>(); }
+    bool init() override {
+        Layer::init();
+        setKeypadEnabled(true);
+        setTouchEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(Touch*) override {
+        ++touches;
+        return true;
+    }
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
+    int touches = 0;
+};
+
+// A player with only a mouse has the back key a phone's bar would give: on
+// every screen over the first (the About screen has no button of its own).
+TEST_F(DesktopHostTest, ABackButtonStandsInForTheBackKeyOverTheFirstScreen) {
+    BackButton* button = desktop->getBackButton();
+    step(0);
+    EXPECT_FALSE(button->isVisibleOnStage());
+    const Point corner{BackButton::kMargin + BackButton::kSize / 2,
+                       BackButton::kMargin + BackButton::kSize / 2};
+    tap(corner);
+    EXPECT_EQ(counter->touches, 1);
+
+    Scene* scene = Scene::create();
+    BackCounter* screen = BackCounter::create();
+    scene->addChild(screen);
+    Director::getInstance()->pushScene(scene);
+    step(0);
+    step(0);
+    EXPECT_TRUE(button->isVisibleOnStage());
+    tap(corner);
+    EXPECT_EQ(screen->backs, 1);
+    EXPECT_EQ(screen->touches, 0);
+    // Beside it the screen takes the touch.
+    tap({corner.x + BackButton::kSize, corner.y});
+    EXPECT_EQ(screen->touches, 1);
+    EXPECT_EQ(screen->backs, 1);
+    // An alert is modal: the button under it does nothing.
+    Host::showAlertView(R"({"uuid":"a","cancel_button":{"string":{"content":"Close"},"index":0}})");
+    step(0);
+    tap(corner);
+    EXPECT_EQ(screen->backs, 1);
+
+    Director::getInstance()->popScene();
+    step(0);
+    EXPECT_FALSE(button->isVisibleOnStage());
 }
 
 TEST(DeviceKeyTest, MadeOnceKeptPrivateAndNeverPrinted) {

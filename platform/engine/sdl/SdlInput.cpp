@@ -65,6 +65,11 @@ void SdlInput::handleEvent(const SDL_Event& event) {
         quitRequested = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
+        // The mouse's back button is the back key, as on a phone's bar.
+        if (event.button.button == SDL_BUTTON_X1) {
+            touches->keyBack();
+            break;
+        }
         if (event.button.button == SDL_BUTTON_LEFT && !touching) {
             touching = true;
             touches->touchesBegan(kMouseTouchID, toDesign(event.button.x, event.button.y));

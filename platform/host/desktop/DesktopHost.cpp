@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "host/NativeEntryPoints.h"
 #include "host/desktop/AlertCard.h"
+#include "host/desktop/BackButton.h"
 #include "host/desktop/ConnectionStrip.h"
 #include "host/desktop/DeviceKey.h"
 #include "host/desktop/HelpCard.h"
@@ -22,10 +23,11 @@ namespace {
 // Above anything a screen adds to its scene.
 constexpr int kOverlayZ = 1 << 24;
 constexpr int kAdStripZ = 0;
-constexpr int kHelpZ = 1;
-constexpr int kAlertZ = 2;
-constexpr int kConnectionZ = 3;
-constexpr int kToastZ = 4;
+constexpr int kBackButtonZ = 1;
+constexpr int kHelpZ = 2;
+constexpr int kAlertZ = 3;
+constexpr int kConnectionZ = 4;
+constexpr int kToastZ = 5;
 
 constexpr Color4B kAdStripColor{205, 205, 205, 255};
 
@@ -33,6 +35,23 @@ const std::string& textOf(const HostValue& value) {
     static const std::string empty;
     const auto* text = std::get_if<std::string>(&value);
     return text ? *text : empty;
+}
+
+AlertDescription makeQuitQuestion() {
+    auto run = [](const char* text, int size, const char* color) {
+        AlertDescription::Run r;
+        r.content = text;
+        r.font = "androgynetb.ttf";
+        r.color = color;
+        r.size = size;
+        return r;
+    };
+    AlertDescription question;
+    question.uuid = "quit_question";
+    question.titles.push_back(run(DesktopHost::kQuitQuestion, 25, "#000000"));
+    question.otherButtons.push_back({run("Quit", 20, "#585858"), 1});
+    question.cancelButton = {run("Cancel", 20, "#585858"), 0};
+    return question;
 }
 
 void requestQuit() {
@@ -74,6 +93,9 @@ DesktopHost::DesktopHost(DesktopHostSettings hostSettings, std::string deviceKey
     overlay->addChild(connectionStrip, kConnectionZ);
     toasts = ToastStack::create();
     overlay->addChild(toasts, kToastZ);
+    backButton = BackButton::create();
+    backButton->setVisible(false);
+    overlay->addChild(backButton, kBackButtonZ);
     addMethods();
 }
 
@@ -118,9 +140,7 @@ void DesktopHost::addMethods() {
         return HostValue();
     });
     add("hereWeDone", "()V", [this](const HostValue&) {
-        if (quitHandler) {
-            quitHandler();
-        }
+        askToQuit();
         return HostValue();
     });
     add("tracEvent", "(Ljava/lang/String;)V", [this](const HostValue& event) {
@@ -221,6 +241,7 @@ void DesktopHost::deliverEvents() {
         }
     }
     keepOverlayOnTop();
+    backButton->setVisible(Director::getInstance()->getSceneCount() > 1);
     if (frameHook) {
         std::function<void()> hook = frameHook; // it may replace itself
         hook();
@@ -268,6 +289,24 @@ void DesktopHost::alertPressed(AlertCard* card, int pressedIndex) {
     const AlertDescription& description = card->getDescription();
     nativeAlertViewDidDismiss(AlertDescription::makeDismissReport(description.uuid, pressedIndex,
                                                                   description.cancelButton.index));
+}
+
+void DesktopHost::askToQuit() {
+    // Under "make play" the server and the bot go with the window: one
+    // stray back key must not end them all.
+    if (quitQuestion) {
+        return;
+    }
+    quitQuestion = AlertCard::create(makeQuitQuestion(), [this](AlertCard* card, int index) {
+        RefPtr<AlertCard> keep(card);
+        card->removeFromParent();
+        quitQuestion = nullptr;
+        if (index == 1 && quitHandler) {
+            quitHandler();
+        }
+    });
+    overlay->addChild(quitQuestion, kAlertZ);
+    keepOverlayOnTop();
 }
 
 void DesktopHost::dismissAlertView() {

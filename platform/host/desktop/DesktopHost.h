@@ -13,6 +13,7 @@
 #include <vector>
 
 class AlertCard;
+class BackButton;
 class ColorLayer;
 class ConnectionStrip;
 class HelpCard;
@@ -30,8 +31,11 @@ class WebSocketConnection;
 // the socket is closed a strip at the top says so, and a toast tells when
 // it is back.
 // "share" puts an invitation on the clipboard, "tracEvent" appends to the
-// data folder's usage.log, and "hereWeDone" ends the program. Keys that
-// play the screen (the key play hook) go there before the engine sees them.
+// data folder's usage.log, and "hereWeDone" (the back key on the first
+// screen) asks "Quit Glyphmoor?" before it ends the program. While a screen
+// lies over the first, a back button the host draws stands in for a phone's
+// back key. Keys that play the screen (the key play hook) go there before the
+// engine sees them.
 class DesktopHost : public HostImplementation {
 public:
     static constexpr const char* kUsageLogName = "usage.log";
@@ -54,7 +58,8 @@ public:
     void deliverEvents();
     // Called at the end of deliverEvents (the script driver's step).
     void setFrameHook(std::function<void()> hook) { frameHook = std::move(hook); }
-    // What "hereWeDone" does; by default the program is asked to quit.
+    // What "Quit" on the question "hereWeDone" asks does; by default the
+    // program is asked to quit.
     void setQuitHandler(std::function<void()> handler) { quitHandler = std::move(handler); }
 
     // The alert on top, or null.
@@ -68,13 +73,17 @@ public:
     // Shown while the connection is lost.
     ConnectionStrip* getConnectionStrip() const { return connectionStrip; }
     static constexpr const char* kBackOnlineText = "Back online";
+    static constexpr const char* kQuitQuestion = "Quit Glyphmoor?";
+    // The question before quitting, while it is up.
+    AlertCard* getQuitQuestion() const { return quitQuestion; }
+    BackButton* getBackButton() const { return backButton; }
     Node* getOverlay() const { return overlay; }
     const UsageLog& getUsageLog() const { return usageLog; }
     // Keyboard play, for the window's keys and the script's.
     void setKeyPlay(KeyPlay play) { keyPlay = std::move(play); }
     const KeyPlay& getKeyPlay() const { return keyPlay; }
     // An alert or the help card is over the running screen.
-    bool isCoveringScreen() const { return isShowingAlertView() || help; }
+    bool isCoveringScreen() const { return isShowingAlertView() || help || quitQuestion; }
     // Whether a window key press (an SDL key code) went to the screen; the
     // engine never sees it then.
     bool takePlayKey(int keyCode, bool repeat, bool withModifier) const;
@@ -88,6 +97,7 @@ private:
     void showAlertView(const std::string& description);
     void alertPressed(AlertCard* card, int pressedIndex);
     void dismissAlertView();
+    void askToQuit();
     void showHelpView();
     void dismissHelpView();
     void share();
@@ -103,6 +113,8 @@ private:
     RefPtr<Node> overlay;
     RefPtr<ColorLayer> adStrip;
     RefPtr<ConnectionStrip> connectionStrip;
+    RefPtr<BackButton> backButton;
+    RefPtr<AlertCard> quitQuestion;
     RefPtr<ToastStack> toasts;
     RefPtr<HelpCard> help;
     std::vector<RefPtr<AlertCard>> alerts;
