@@ -148,14 +148,9 @@ void MatchDirector::setupWithGameMatch(GameMatch* match) {
     setGameMatch(match);
     createAllLetterSprites();
     playerType = getPlayerType();
-    Size visible = visibleSize();
-    if (playerType != 0) {
-        arrowSprite->setDisplayFrameWithName("arrow_red.png");
-        arrowSprite->setPosition(Point{visible.width - 180, visible.height - 210});
-    } else {
-        arrowSprite->setDisplayFrameWithName("arrow_blue.png");
-        arrowSprite->setPosition(Point{180, visible.height - 210});
-    }
+    arrowSprite->setDisplayFrameWithName(getPointedSide() != 0 ? "arrow_red.png"
+                                                               : "arrow_blue.png");
+    arrowSprite->setPosition(Point{arrowX(), visibleSize().height - 210});
     updateWithGameMatch(match, true);
     showMoveTimeLeft();
 }

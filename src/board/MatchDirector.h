@@ -62,6 +62,10 @@ public:
     int getOppScore() const;
     // 0 when it is the local player's turn, 1 when it is the opponent's.
     int getPlayerType() const;
+    // The side the arrow and the highlighted avatar point at, 0 the local
+    // player's and 1 the opponent's: whose turn it is, or once the match is
+    // over its winner.
+    int getPointedSide() const;
     // Turns the match's letter stats to the other player's view.
     void revertLetterSpriteStats();
     bool checkInputWordValid(const String* word) const;
@@ -177,7 +181,7 @@ private:
     // Tiles left off their place while the board was away (their moves end
     // with the stage) go back to it, and the word to its row.
     void settleTiles();
-    // Where the arrow rests for the turn shown.
+    // Where the arrow rests for the side pointed at.
     float arrowX() const;
     void showTurnDisplay();
     void highlightTiles(Array* indexes);

@@ -58,11 +58,13 @@ void MatchDirector::showMatchInfo() {
     const float w = visible.width;
     const float h = visible.height;
     String* name = gameMatch->getOppName(currentUserID());
-    // A finished match is nobody's turn: the turn note gives the result.
+    // A finished match is nobody's turn: the turn note gives the result,
+    // under the winner's avatar as the arrow points there.
     const bool over = gameMatch->checkIfMatchDone();
     const std::string result = gameMatch->checkIfMatchWin(currentUserID()) ? "You Win" : "You Lose";
+    const Point turnNote{arrowX(), h - 210};
     if (playerType == 0) {
-        showFloatingMessage(this, over ? result : "Your Turn", Point{180, h - 210});
+        showFloatingMessage(this, over ? result : "Your Turn", turnNote);
         String* word = gameMatch->getOppPlayedWord(currentUserID());
         std::string note;
         if (name && word) {
@@ -92,7 +94,7 @@ void MatchDirector::showMatchInfo() {
                         over   ? result
                         : name ? "Waiting For Turn"
                                : "Waiting For Join",
-                        Point{w - 180, h - 210});
+                        turnNote);
 }
 
 void MatchDirector::showMatchOptionView() {

@@ -107,6 +107,13 @@ int MatchDirector::getPlayerType() const {
     return isFirstPlayer(gameMatch, self) ? 0 : 1;
 }
 
+int MatchDirector::getPointedSide() const {
+    if (gameMatch && gameMatch->checkIfMatchDone()) {
+        return gameMatch->checkIfMatchWin(currentUserID()) ? 0 : 1;
+    }
+    return playerType;
+}
+
 bool MatchDirector::localPlayerIsCreator() const {
     Array* players = gameMatch ? gameMatch->getPlayers() : nullptr;
     return !players || players->empty() || isFirstPlayer(gameMatch, localPlayerID());

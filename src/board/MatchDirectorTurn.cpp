@@ -260,11 +260,11 @@ void MatchDirector::updateMatch() {
 }
 
 float MatchDirector::arrowX() const {
-    return playerType != 0 ? visibleSize().width - 180 : 180;
+    return getPointedSide() != 0 ? visibleSize().width - 180 : 180;
 }
 
 void MatchDirector::showTurnDisplay() {
-    if (playerType != 0) {
+    if (getPointedSide() != 0) {
         arrowSprite->setDisplayFrameWithName("arrow_red.png");
         setButtonPicture(ownIconButton, "own_icon_1.png");
         setButtonPicture(oppIconButton, "opp_icon_0.png");

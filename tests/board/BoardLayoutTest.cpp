@@ -2,6 +2,7 @@
 
 #include "engine/NineSliceSprite.h"
 #include "engine/TouchDispatcher.h"
+#include "ui/UFOView.h"
 
 namespace {
 
@@ -45,24 +46,56 @@ TEST_F(BoardLayoutTest, ElementsAtTheirPlacesOnADesignSizedScreen) {
     EXPECT_EQ(b->getColor().r, 224);
 }
 
-TEST_F(BoardLayoutTest, ArrowAndIconsFollowTheTurn) {
+// While a match runs the arrow and the highlighted avatar follow the turn;
+// once it is over they point at the winner, and the result shows there.
+TEST_F(BoardLayoutTest, ArrowAndIconsFollowTheTurnAndThenPointAtTheWinner) {
+    const std::string won = "1111111111112333333333333"; // 13 mine, 12 theirs
+    const std::string lost = "3333333333334111111111111";
     struct Case {
         std::string name;
         std::string text;
         float arrowX;
         const char* arrowFrame;
+        const char* result; // the note under the arrow once the match is over
     };
     const Case cases[] = {
-        {"my turn", matchText(stats(kNeutral)), 180, "arrow_blue.png"},
-        {"their turn", matchText(stats(kNeutral), R"(,"last_player":"me")"), 540, "arrow_red.png"},
+        {"my turn", matchText(stats(kNeutral)), 180, "arrow_blue.png", nullptr},
+        {"their turn", matchText(stats(kNeutral), R"(,"last_player":"me")"), 540, "arrow_red.png",
+         nullptr},
+        {"I won with the last word", matchText(stats(won), R"(,"last_player":"me")"), 180,
+         "arrow_blue.png", "You Win"},
+        {"I won, they played last", matchText(stats(won), R"(,"last_player":"you")"), 180,
+         "arrow_blue.png", "You Win"},
+        {"I lost with the last word", matchText(stats(lost), R"(,"last_player":"me")"), 540,
+         "arrow_red.png", "You Lose"},
+        {"I lost, they played last", matchText(stats(lost), R"(,"last_player":"you")"), 540,
+         "arrow_red.png", "You Lose"},
     };
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MatchDirector* b = showBoard(c.text);
         wait(0.4);
         EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, c.arrowX);
         EXPECT_EQ(b->getArrowSprite()->getDisplayFrame(),
-                  SpriteFrameCache::getInstance()->getSpriteFrameByName(c.arrowFrame));
+                  frames->getSpriteFrameByName(c.arrowFrame));
+        const bool mine = c.arrowX == 180;
+        EXPECT_EQ(b->getOwnIconButton()->getBackgroundSprite()->getSpriteFrame(),
+                  frames->getSpriteFrameByName(mine ? "own_icon_0.png" : "own_icon_1.png"));
+        EXPECT_EQ(b->getOppIconButton()->getBackgroundSprite()->getSpriteFrame(),
+                  frames->getSpriteFrameByName(mine ? "opp_icon_1.png" : "opp_icon_0.png"));
+        if (c.result) {
+            b->showMatchInfo();
+            const UFOView* note = nullptr;
+            for (const auto& child : b->getChildren()) {
+                auto* bubble = dynamic_cast<UFOView*>(child.get());
+                if (bubble && bubble->getLabel()->getString() == c.result) {
+                    note = bubble;
+                }
+            }
+            ASSERT_NE(note, nullptr);
+            EXPECT_FLOAT_EQ(note->getPosition().x, c.arrowX);
+        }
         Director::getInstance()->popScene();
         step(0);
     }
