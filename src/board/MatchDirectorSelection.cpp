@@ -18,6 +18,15 @@ constexpr double kTapSeconds = 0.2;
 // A short word keeps the tiles at the width they have on the board.
 constexpr size_t kWordRowMinSlots = rules::kBoardSide;
 
+// The horizontal scale of a tile in a word row of `slots` slots, each
+// `slotWidth` wide. Up to a board's width of slots a tile is drawn as on the
+// board, its picture a little wider than its cell; past that the picture is
+// no wider than its slot, so the whole of a long word stays on the screen.
+float rowTileScale(size_t slots, float slotWidth, float cellWidth, const LetterSprite* tile) {
+    const float drawn = std::max(cellWidth, tile->getContentSize().width);
+    return slots <= kWordRowMinSlots ? slotWidth / cellWidth : slotWidth / drawn;
+}
+
 Size visibleSize() {
     return Director::getInstance()->getVisibleSize();
 }
@@ -207,11 +216,12 @@ void MatchDirector::reLayoutSelectedLetterItems() {
     setButtonPicture(submitButton, submitting ? "submit_match_btn.png" : "option_list.png");
     Size visible = visibleSize();
     size_t n = selectedLetterItems->count();
-    float s = visible.width / static_cast<float>(std::max(n, kWordRowMinSlots));
+    size_t slots = std::max(n, kWordRowMinSlots);
+    float s = visible.width / static_cast<float>(slots);
     for (size_t j = n; j-- > 0;) {
         auto* tile = static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(j));
         moveNode(tile, Point{s / 2 + static_cast<float>(j) * s, visible.height - 300}, 0.3f);
-        scaleNode(tile, s / cellWidth, 1.0f, 0.3f);
+        scaleNode(tile, rowTileScale(slots, s, cellWidth, tile), 1.0f, 0.3f);
     }
 }
 
@@ -224,7 +234,7 @@ void MatchDirector::reLayoutSelectedLetterItemsWithIndex(int gap) {
         size_t slot = (gap >= 0 && j >= static_cast<size_t>(gap)) ? j + 1 : j;
         auto* tile = static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(j));
         moveNode(tile, Point{s / 2 + static_cast<float>(slot) * s, visible.height - 300}, 0.1f);
-        scaleNode(tile, s / cellWidth, 1.0f, 0.1f);
+        scaleNode(tile, rowTileScale(slots, s, cellWidth, tile), 1.0f, 0.1f);
     }
 }
 

@@ -181,6 +181,8 @@ TEST_F(BoardSelectionTest, DropNearTheRowCountsOnlyAboveTheBoard) {
     }
 }
 
+// Past five tiles the row narrows its slots, and each tile's picture (164
+// wide on a 144 cell) shrinks to its slot.
 TEST_F(BoardSelectionTest, SixthTileMakesTheRowNarrower) {
     MatchDirector* b = showBoard(matchText(stats(kNeutral)));
     for (int tile = 0; tile < 6; ++tile) {
@@ -189,9 +191,46 @@ TEST_F(BoardSelectionTest, SixthTileMakesTheRowNarrower) {
     wait(0.4);
     for (int tile = 0; tile < 6; ++tile) {
         SCOPED_TRACE(tile);
-        EXPECT_NEAR(b->getLetterItem(tile)->getScaleX(), 120.0 / 144.0, 1e-5);
+        EXPECT_NEAR(b->getLetterItem(tile)->getScaleX(), 120.0 / 164.0, 1e-5);
         EXPECT_FLOAT_EQ(b->getLetterItem(tile)->getScaleY(), 1.0f);
         EXPECT_FLOAT_EQ(b->getLetterItem(tile)->getPosition().x, 60 + tile * 120);
+    }
+}
+
+// However long the word, every tile of the row is drawn whole on the screen,
+// while it is spelled and while a dragged tile opens a gap in it.
+TEST_F(BoardSelectionTest, ALongWordKeepsEveryTileOfTheRowOnTheScreen) {
+    const float width = Director::getInstance()->getVisibleSize().width;
+    auto expectOnScreen = [&](MatchDirector* b) {
+        for (Ref* item : *b->getSelectedLetterItems()) {
+            auto* tile = static_cast<LetterSprite*>(item);
+            Rect box = tile->getBoundingBox();
+            EXPECT_GE(box.getMinX(), -1e-3) << tile->getTag();
+            EXPECT_LE(box.getMaxX(), width + 1e-3) << tile->getTag();
+        }
+    };
+    for (int length : {5, 6, 15, 16, 25}) {
+        SCOPED_TRACE(length);
+        MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+        for (int tile = 0; tile < length; ++tile) {
+            tapTile(tile);
+        }
+        wait(0.4);
+        ASSERT_EQ(b->getSelectedLetterItems()->count(), static_cast<size_t>(length));
+        if (length > 5) {
+            expectOnScreen(b);
+        }
+        if (length < 25) {
+            // A tile held over the row opens a gap for itself.
+            touches()->touchesBegan(1, tileAt(length));
+            touches()->touchesMoved(1, Point{width / 2, kRowY});
+            wait(0.2);
+            expectOnScreen(b);
+            touches()->touchesEnded(1, Point{width / 2, kRowY});
+            wait(0.4);
+        }
+        Director::getInstance()->popScene();
+        step(0);
     }
 }
 
@@ -308,7 +347,7 @@ TEST_F(BoardSelectionTest, WordRowKeepsItsShapeAndTheButtonsTheirPictures) {
     wait(1.5);
     for (int tile = 0; tile < 6; ++tile) {
         SCOPED_TRACE(tile);
-        EXPECT_NEAR(b->getLetterItem(tile)->getScaleX(), 120.0 / 144.0, 1e-5);
+        EXPECT_NEAR(b->getLetterItem(tile)->getScaleX(), 120.0 / 164.0, 1e-5);
     }
 
     // Cleared with the cross, the top-right button offers the list again.

@@ -19,4 +19,13 @@ public:
 
     bool onTouchBegan(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
+    // The game loads its art after the host is made: until then the button
+    // is a plain disc, and it takes the picture once it is there.
+    void onEnter() override;
+
+private:
+    void makePicture();
+
+    Node* picture = nullptr;
+    bool hasArt = false;
 };
