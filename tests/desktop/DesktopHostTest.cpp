@@ -9,6 +9,7 @@
 #include "host/Host.h"
 #include "host/desktop/AlertCard.h"
 #include "host/desktop/BackButton.h"
+#include "host/desktop/ConnectionStrip.h"
 #include "host/desktop/DeviceKey.h"
 #include "host/desktop/HelpCard.h"
 #include "host/desktop/ToastStack.h"
@@ -304,6 +305,39 @@ TEST_F(DesktopHostTest, ABackButtonStandsInForTheBackKeyOverTheFirstScreen) {
     Director::getInstance()->popScene();
     step(0);
     EXPECT_FALSE(button->isVisibleOnStage());
+}
+
+// The offline strip is readable in the smallest window and leaves the
+// screens' buttons free: the top corners hold back and list, and the host's
+// back button stays over it and pressable.
+TEST_F(DesktopHostTest, TheOfflineStripIsReadableAndCoversNoButton) {
+    ConnectionStrip* strip = desktop->getConnectionStrip();
+    strip->setVisible(true);
+    Scene* scene = Scene::create();
+    BackCounter* screen = BackCounter::create();
+    scene->addChild(screen);
+    Director::getInstance()->pushScene(scene);
+    step(0);
+    step(0);
+    ASSERT_TRUE(strip->isVisibleOnStage());
+    const Rect band = strip->getBoundingBox();
+    EXPECT_EQ(band.size.width, 720);
+    // The screens' buttons at the top (100 high) are clear of it.
+    EXPECT_LT(band.getMaxY(), 1280 - 100);
+    // 24 design units are 13.5 pixels high at 405 x 720.
+    const Label* text = strip->getLabel();
+    EXPECT_GE(text->getFontSize(), 24);
+    EXPECT_LE(text->getContentSize().height, band.size.height);
+    EXPECT_LE(text->getContentSize().width,
+              band.size.width - 2 * (BackButton::kMargin + BackButton::kSize));
+    // The host's back button is drawn over it and still answers.
+    BackButton* button = desktop->getBackButton();
+    EXPECT_GT(button->getZOrder(), strip->getZOrder());
+    tap({BackButton::kMargin + BackButton::kSize / 2, BackButton::kMargin + BackButton::kSize / 2});
+    EXPECT_EQ(screen->backs, 1);
+    // Touches elsewhere on it reach the screen.
+    tap({360, band.getMidY()});
+    EXPECT_EQ(screen->touches, 1);
 }
 
 TEST(DeviceKeyTest, MadeOnceKeptPrivateAndNeverPrinted) {

@@ -116,13 +116,16 @@ TEST_F(GlyphmoorProgramTest, AServerThatIsDownShowsTheOfflineStrip) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     SDL_Surface* shot = IMG_Load(picture.c_str());
     ASSERT_NE(shot, nullptr) << IMG_GetError();
-    // A red band across the top, the screen's own grey under it.
-    SDL_Color strip = pixelAt(shot, 4, 4);
-    SDL_Color below = pixelAt(shot, 4, shot->h / 2);
+    // A red band across the bottom, clear of the buttons the screens keep
+    // at the top, and the screen's own grey above it.
+    SDL_Color strip = pixelAt(shot, 4, shot->h - 4);
+    SDL_Color top = pixelAt(shot, 4, 4);
+    SDL_Color above = pixelAt(shot, 4, shot->h / 2);
     SDL_FreeSurface(shot);
     EXPECT_GT(strip.r, 150);
     EXPECT_LT(strip.g, 100);
-    EXPECT_GT(below.g, 150);
+    EXPECT_GT(top.g, 150);
+    EXPECT_GT(above.g, 150);
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 namespace {
 
 constexpr Color4B kStripColor{176, 58, 46, 225};
-constexpr float kTextSize = 12 * HostStyle::kTextSizeUnit;
+// Body text, readable in the smallest window (405 x 720).
+constexpr float kTextSize = 16 * HostStyle::kTextSizeUnit;
 
 } // namespace
 
@@ -20,7 +21,7 @@ bool ConnectionStrip::init() {
     if (!ColorLayer::initWithColor(kStripColor, visible.width, kHeight)) {
         return false;
     }
-    setPosition(0, visible.height - kHeight);
+    setPosition(0, 0);
     label = Label::create(kText, HostStyle::kDefaultFont, kTextSize);
     label->setColor({255, 255, 255});
     label->setPosition(visible.width / 2, kHeight / 2);

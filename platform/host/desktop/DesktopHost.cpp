@@ -23,10 +23,11 @@ namespace {
 // Above anything a screen adds to its scene.
 constexpr int kOverlayZ = 1 << 24;
 constexpr int kAdStripZ = 0;
-constexpr int kBackButtonZ = 1;
-constexpr int kHelpZ = 2;
-constexpr int kAlertZ = 3;
-constexpr int kConnectionZ = 4;
+constexpr int kConnectionZ = 1;
+// Over the connection strip, which shares its corner.
+constexpr int kBackButtonZ = 2;
+constexpr int kHelpZ = 3;
+constexpr int kAlertZ = 4;
 constexpr int kToastZ = 5;
 
 constexpr Color4B kAdStripColor{205, 205, 205, 255};
