@@ -13,6 +13,9 @@
 #include "ui/ScreenColors.h"
 #include "ui/UFOView.h"
 
+#include <algorithm>
+#include <cmath>
+
 MoreView* MoreView::create() {
     return createAutoreleased<MoreView>();
 }
@@ -39,17 +42,31 @@ bool MoreView::init() {
     backButton->setPosition(Point{50, h - 50});
     addChild(backButton);
 
-    howToPlayButton = addRow("How To Play", h - 200, &MoreView::helpBtnPress);
-    shareButton = addRow("Share", h - 350, &MoreView::shareBtnPress);
-    aboutButton = addRow("About", h - 500, &MoreView::aboutBtnPress);
-    changeNicknameButton = addRow("Change nickname", h - 650, &MoreView::modifyUserNameBtnPress);
+    const char* titles[] = {"How To Play", "Share", "About", "Change nickname"};
+    rowFontSize = rowFontSizeFor(titles, w);
+    howToPlayButton = addRow(titles[0], h - 200, &MoreView::helpBtnPress);
+    shareButton = addRow(titles[1], h - 350, &MoreView::shareBtnPress);
+    aboutButton = addRow(titles[2], h - 500, &MoreView::aboutBtnPress);
+    changeNicknameButton = addRow(titles[3], h - 650, &MoreView::modifyUserNameBtnPress);
     return true;
+}
+
+float MoreView::rowFontSizeFor(std::span<const char* const> titles, float width) {
+    // A row's title starts 50 in from its left end, and its arrow 170 in
+    // from the screen's right edge.
+    const float room = width - 170 - kArrowGap - 90;
+    float widest = 0;
+    for (const char* title : titles) {
+        widest =
+            std::max(widest, Label::create(title, kRowFont, kRowFontSize)->getContentSize().width);
+    }
+    return widest > room ? std::floor(kRowFontSize * room / widest) : kRowFontSize;
 }
 
 ControlButton* MoreView::addRow(const char* title, float y, void (MoreView::*handler)(Ref*)) {
     const float w = Director::getInstance()->getVisibleSize().width;
     Label* label =
-        Label::create(title, "androgynetb.ttf", 48, Size{w - 100, 0}, TextHAlignment::Left);
+        Label::create(title, kRowFont, rowFontSize, Size{w - 100, 0}, TextHAlignment::Left);
     ControlButton* row =
         createTitleButton(label, Size{w - 100, 80}, Color3B{85, 85, 85},
                           [this, handler](Ref* sender) { (this->*handler)(sender); });

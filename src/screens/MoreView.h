@@ -6,6 +6,8 @@
 #include "engine/Scene.h"
 #include "engine/TextField.h"
 
+#include <span>
+
 // The settings screen: how to play (the host's help overlay), share, the
 // About page and a new nickname. While the help overlay is up, the first
 // back (button or key) only closes it.
@@ -44,6 +46,12 @@ public:
 
     // The tag of the nickname panel on this screen.
     static constexpr int kNicknamePanelTag = 1000;
+    // The rows' titles share one size: the largest up to kRowFontSize at
+    // which the longest ends kArrowGap before its arrow.
+    static constexpr const char* kRowFont = "androgynetb.ttf";
+    static constexpr float kRowFontSize = 48;
+    static constexpr float kArrowGap = 20;
+    static float rowFontSizeFor(std::span<const char* const> titles, float width);
 
 private:
     ControlButton* addRow(const char* title, float y, void (MoreView::*handler)(Ref*));
@@ -61,4 +69,5 @@ private:
     // Owned by the nickname panel.
     TextField* nickNameField = nullptr;
     bool isShowingHelp = false;
+    float rowFontSize = kRowFontSize;
 };

@@ -7,6 +7,8 @@
 #include "screens/MoreView.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,35 @@ TEST_F(MoreViewTest, LaysOutTheHeaderTheBackButtonAndFourRowsWithArrows) {
         Node* arrow = children[3 + 2 * i].get();
         EXPECT_EQ(arrow->getPosition(), (Point{590, rows[i].y}));
         EXPECT_EQ(arrow->getContentSize(), (Size{80, 17}));
+    }
+}
+
+// Every row's title ends before its arrow; when the longest would run into
+// it, all titles take the same smaller size.
+TEST_F(MoreViewTest, RowTitlesEndBeforeTheirArrows) {
+    MoreView* view = open();
+    for (ControlButton* row : {view->getHowToPlayButton(), view->getShareButton(),
+                               view->getAboutButton(), view->getChangeNicknameButton()}) {
+        const Label* title = row->getTitleLabel();
+        SCOPED_TRACE(title->getString());
+        ASSERT_EQ(title->getLineCount(), 1u);
+        const float titleLeft = row->getPosition().x - row->getContentSize().width / 2;
+        EXPECT_LE(titleLeft + title->getLayout().lines[0].width, 590 - 40 - MoreView::kArrowGap);
+    }
+    struct Case {
+        std::vector<const char*> titles;
+        float size;
+    };
+    // 440 units of room; the test measurer gives each byte half the size.
+    const Case cases[] = {
+        {{"How To Play", "Share", "About", "Change nickname"}, 48},
+        {{"Share", "nnnnnnnnnnnnnnnnnn"}, 48}, // 432 units
+        {{"Share", "Change your nickname"}, 44},
+        {{"Change your nickname, or your picture"}, 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titles.back());
+        EXPECT_FLOAT_EQ(MoreView::rowFontSizeFor(c.titles, 720), c.size);
     }
 }
 
