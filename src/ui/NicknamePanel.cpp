@@ -54,7 +54,8 @@ TextField* NicknamePanel::show(Node* owner, const Variant& variant) {
         place(card, frame, Point{cw / 2, ch - 360});
     }
 
-    TextField* field = TextField::create(variant.placeholder, Size{420, 60}, TextHAlignment::Center,
+    // Narrower than its frame, so the text keeps clear of the frame's rim.
+    TextField* field = TextField::create(variant.placeholder, Size{380, 60}, TextHAlignment::Center,
                                          "Museo Sans Rounded", 40);
     field->setColor(Color3B{0, 0, 0});
     field->setMaxBytes(rules::kMaxNicknameBytes);
