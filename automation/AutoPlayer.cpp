@@ -183,6 +183,14 @@ void AutoPlayer::step() {
     }
     MatchDirector* board = runningBoard();
     if (phase == Phase::Finished) {
+        // The last picture shows the board settled, its arrow on the winner.
+        if (finalShotDue) {
+            finalShotDue = false;
+            shot("final");
+            if (quit) {
+                quit();
+            }
+        }
         return;
     }
     if (!board || !board->getGameMatch()) {
@@ -204,10 +212,7 @@ void AutoPlayer::step() {
                     board->getOppScore());
         std::fflush(stdout);
         framesToWait = 30;
-        shot("final");
-        if (quit) {
-            quit();
-        }
+        finalShotDue = true;
         return;
     }
     if (Host::isShowingAlertView()) {

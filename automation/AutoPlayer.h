@@ -61,4 +61,5 @@ private:
     uint32_t submitBefore = 0;
     int framesUnsent = 0;
     int framesToWait = 0;
+    bool finalShotDue = false;
 };
