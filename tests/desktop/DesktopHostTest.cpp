@@ -271,6 +271,19 @@ public:
     int touches = 0;
 };
 
+// A screen over the first that counts its back keys, on stage with the
+// overlay moved onto it.
+BackCounter* pushBackCounter() {
+    Scene* scene = Scene::create();
+    BackCounter* screen = BackCounter::create();
+    scene->addChild(screen);
+    Director::getInstance()->pushScene(scene);
+    for (int frame = 0; frame < 2; ++frame) {
+        Director::getInstance()->stepFrame(0);
+    }
+    return screen;
+}
+
 // A player with only a mouse has the back key a phone's bar would give: on
 // every screen over the first (the About screen has no button of its own).
 TEST_F(DesktopHostTest, ABackButtonStandsInForTheBackKeyOverTheFirstScreen) {
@@ -282,12 +295,7 @@ TEST_F(DesktopHostTest, ABackButtonStandsInForTheBackKeyOverTheFirstScreen) {
     tap(corner);
     EXPECT_EQ(counter->touches, 1);
 
-    Scene* scene = Scene::create();
-    BackCounter* screen = BackCounter::create();
-    scene->addChild(screen);
-    Director::getInstance()->pushScene(scene);
-    step(0);
-    step(0);
+    BackCounter* screen = pushBackCounter();
     EXPECT_TRUE(button->isVisibleOnStage());
     tap(corner);
     EXPECT_EQ(screen->backs, 1);
@@ -313,12 +321,7 @@ TEST_F(DesktopHostTest, ABackButtonStandsInForTheBackKeyOverTheFirstScreen) {
 TEST_F(DesktopHostTest, TheOfflineStripIsReadableAndCoversNoButton) {
     ConnectionStrip* strip = desktop->getConnectionStrip();
     strip->setVisible(true);
-    Scene* scene = Scene::create();
-    BackCounter* screen = BackCounter::create();
-    scene->addChild(screen);
-    Director::getInstance()->pushScene(scene);
-    step(0);
-    step(0);
+    BackCounter* screen = pushBackCounter();
     ASSERT_TRUE(strip->isVisibleOnStage());
     const Rect band = strip->getBoundingBox();
     EXPECT_EQ(band.size.width, 720);
