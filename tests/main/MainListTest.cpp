@@ -274,6 +274,22 @@ TEST_F(MainListTest, BackKeyTellsTheHost) {
     EXPECT_EQ(host.callsNamed("hereWeDone").size(), 1u);
 }
 
+// The nickname panel stays up until a name goes out: the back key is the
+// way to close it, and it closes only the panel.
+TEST_F(MainListTest, BackKeyClosesTheNicknamePanelFirst) {
+    launch();
+    host.openSocket();
+    pressRow(1);
+    ASSERT_NE(main->getChildByTag(2012), nullptr);
+    Director::getInstance()->getKeypadDispatcher()->keyBack();
+    EXPECT_EQ(main->getChildByTag(2012), nullptr);
+    EXPECT_EQ(Director::getInstance()->getInputMethod()->getAttachedField(), nullptr);
+    EXPECT_TRUE(host.callsNamed("hereWeDone").empty());
+    // The rows answer again.
+    pressRow(0);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
+}
+
 } // namespace
 
 namespace {
