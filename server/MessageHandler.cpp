@@ -99,6 +99,10 @@ void MessageHandler::startMoveClock(StoredMatch& match) {
     match.alarmAt = quarter > 0 ? match.moveDeadline - quarter : match.moveDeadline;
 }
 
+int64_t MessageHandler::getInvitationCutoff() const {
+    return clock() - static_cast<int64_t>(quotas.invitationLifetime.count());
+}
+
 std::string MessageHandler::makeRefusal(std::string_view text, std::string_view msg) {
     return makeRefusal(*ParsedRequest::parse(text), msg);
 }
@@ -361,6 +365,7 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context,
     size_t budget = quotas.maxReplyBytes > 256 ? quotas.maxReplyBytes - 256 : 0;
     bool cut = false;
     int64_t cutoff = getWaitingCutoff();
+    int64_t invitedSince = getInvitationCutoff();
     for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
         std::optional<StoredMatch> match = store.findMatch(*id);
         if (!match) {
@@ -373,6 +378,17 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context,
             match->hidden[0] = true;
             store.updateMatch(*match);
             continue;
+        }
+        if (match->isUnansweredInvitation() && match->created < invitedSince) {
+            // Never answered: it ends as left by the one invited, and leaves
+            // their list.
+            match->leftBy = match->players[1];
+            match->hidden[1] = true;
+            startMoveClock(*match); // stops it
+            store.updateMatch(*match);
+            if (match->players[1] == sender->id) {
+                continue;
+            }
         }
         std::string json = matchJson(*match, &*sender);
         if (bytes + json.size() + 1 > budget || listed.size() >= quotas.maxListedMatches) {
@@ -550,21 +566,32 @@ HandlerResult MessageHandler::createMatch(const RequestContext& context,
 }
 
 std::string MessageHandler::checkOpenQuota(const StoredUser& sender, const std::string* opponent) {
+    int64_t invitedSince = getInvitationCutoff();
     std::string limit = std::to_string(quotas.maxOpenMatches);
-    if (store.countOpenMatches(sender.id) >= quotas.maxOpenMatches) {
+    if (store.countOwnMatches(sender.id, invitedSince) >= quotas.maxOpenMatches) {
         return "You already have " + limit +
                " unfinished matches; finish or leave one before starting another";
     }
     if (!opponent) {
         return {};
     }
-    if (store.countOpenMatches(*opponent) >= quotas.maxOpenMatches) {
+    if (store.countOwnMatches(*opponent, invitedSince) >= quotas.maxOpenMatches) {
         return "That player already has " + limit + " unfinished matches; try again later";
     }
-    if (store.countWaitingInvitations(sender.id, *opponent) >= quotas.maxWaitingInvitations) {
+    if (store.countWaitingInvitations(sender.id, *opponent, invitedSince) >=
+        quotas.maxWaitingInvitations) {
         return "That player has not answered your last " +
                std::to_string(quotas.maxWaitingInvitations) +
                " invitations yet; wait for them to play";
+    }
+    size_t unanswered = store.countUnansweredInvitations(*opponent, invitedSince);
+    if (unanswered >= quotas.maxUnansweredInvitations) {
+        // Room is kept for players the invited one has played against.
+        bool known = unanswered < 2 * quotas.maxUnansweredInvitations &&
+                     store.hasPlayedAgainst(*opponent, sender.id);
+        if (!known) {
+            return "That player has too many invitations waiting; try again later";
+        }
     }
     return {};
 }

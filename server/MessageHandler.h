@@ -91,7 +91,8 @@ private:
     Expected<StoredMatch> pairPlayers(const StoredUser& sender, const MatchOrder& order);
     Outcome insertNewMatch(StoredMatch& match, const std::string& letters);
     // Why `sender` may not open one more match against `opponent` (none for
-    // an automatic one); empty when they may.
+    // an automatic one); empty when they may. Only the sender's own matches
+    // count against them, never what others sent them.
     std::string checkOpenQuota(const StoredUser& sender, const std::string* opponent);
     // The waiting match an automatic create joins: one whose creator is
     // online if there is one, else the oldest.
@@ -106,6 +107,8 @@ private:
     // Ends a match whose player to move let the time run out, or sends the
     // reminder that is due; nothing for a match whose clock has moved on.
     void checkMoveClock(StoredMatch& match, HandlerResult& result);
+    // Unanswered invitations made before this have expired.
+    int64_t getInvitationCutoff() const;
 
     Store& store;
     TurnReferee referee;

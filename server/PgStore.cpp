@@ -38,12 +38,20 @@ const Statement kStatements[] = {
     {"find_own_waiting", "SELECT id FROM matches WHERE player1 IS NULL AND automatic = 1 AND "
                          "left_by IS NULL AND player0 = $1 AND strpos(states, '0') > 0 "
                          "AND created >= $2 ORDER BY seq LIMIT 1"},
-    {"count_open", "SELECT (SELECT COUNT(*) FROM matches WHERE player0 = $1 AND left_by IS NULL "
-                   "AND strpos(states, '0') > 0) + (SELECT COUNT(*) FROM matches WHERE "
-                   "player1 = $1 AND left_by IS NULL AND strpos(states, '0') > 0)"},
+    {"count_own", "SELECT (SELECT COUNT(*) FROM matches WHERE player0 = $1 AND left_by IS NULL "
+                  "AND strpos(states, '0') > 0 AND (automatic = 1 OR created >= $2 OR "
+                  "turn_count >= 2)) + (SELECT COUNT(*) FROM matches WHERE player1 = $1 AND "
+                  "left_by IS NULL AND strpos(states, '0') > 0 AND (automatic = 1 OR "
+                  "turn_count >= 2))"},
     {"count_invitations", "SELECT COUNT(*) FROM matches WHERE player1 = $2 AND player0 = $1 "
                           "AND automatic = 0 AND left_by IS NULL AND strpos(states, '0') > 0 "
-                          "AND turn_count < 2"},
+                          "AND created >= $3 AND turn_count < 2"},
+    {"count_unanswered", "SELECT COUNT(*) FROM matches WHERE player1 = $1 AND automatic = 0 "
+                         "AND left_by IS NULL AND strpos(states, '0') > 0 AND created >= $2 "
+                         "AND turn_count < 2"},
+    {"played_against", "SELECT COUNT(*) FROM (SELECT 1 FROM matches m JOIN turns t ON "
+                       "t.match_id = m.id WHERE t.user_id = $1 AND ((m.player0 = $1 AND "
+                       "m.player1 = $2) OR (m.player0 = $2 AND m.player1 = $1)) LIMIT 1) AS found"},
     // A match another server's sweep holds is that server's to handle.
     {"find_due", "SELECT id FROM matches WHERE alarm_at > 0 AND alarm_at <= $1 ORDER BY "
                  "alarm_at LIMIT $2 FOR UPDATE SKIP LOCKED"},
@@ -427,14 +435,29 @@ std::optional<std::string> PgStore::findOwnWaitingMatch(const std::string& userI
     return ids[0];
 }
 
-size_t PgStore::countOpenMatches(const std::string& userId) {
-    PgResult found = run("count_open", {&userId}, PGRES_TUPLES_OK);
+size_t PgStore::readCount(const char* name, std::initializer_list<const std::string*> parameters) {
+    PgResult found = run(name, parameters, PGRES_TUPLES_OK);
     return found.getRowCount() == 1 ? static_cast<size_t>(found.getInt(0, 0)) : 0;
 }
 
-size_t PgStore::countWaitingInvitations(const std::string& senderId, const std::string& userId) {
-    PgResult found = run("count_invitations", {&senderId, &userId}, PGRES_TUPLES_OK);
-    return found.getRowCount() == 1 ? static_cast<size_t>(found.getInt(0, 0)) : 0;
+size_t PgStore::countOwnMatches(const std::string& userId, int64_t invitedSince) {
+    std::string since = std::to_string(invitedSince);
+    return readCount("count_own", {&userId, &since});
+}
+
+size_t PgStore::countWaitingInvitations(const std::string& senderId, const std::string& userId,
+                                        int64_t invitedSince) {
+    std::string since = std::to_string(invitedSince);
+    return readCount("count_invitations", {&senderId, &userId, &since});
+}
+
+size_t PgStore::countUnansweredInvitations(const std::string& userId, int64_t invitedSince) {
+    std::string since = std::to_string(invitedSince);
+    return readCount("count_unanswered", {&userId, &since});
+}
+
+bool PgStore::hasPlayedAgainst(const std::string& userId, const std::string& otherId) {
+    return readCount("played_against", {&userId, &otherId}) > 0;
 }
 
 std::vector<std::string> PgStore::listMatches(const std::string& userId) {

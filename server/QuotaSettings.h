@@ -7,12 +7,22 @@
 #include <cstddef>
 
 struct QuotaSettings {
-    // Matches neither finished nor left, counting the ones a player was
-    // invited to; a create that would take either player past it is refused.
+    // Matches neither finished nor left that a player is in by their own
+    // doing: created, joined, or invitations they answered by playing. What
+    // others send never counts here, so it cannot block a player's own
+    // matches.
     size_t maxOpenMatches = 100;
     // Matches one player created naming another that the other has not
     // played in yet.
     size_t maxWaitingInvitations = 3;
+    // Invitations one player holds unanswered from players they have never
+    // played against; those from players they have played against may
+    // take them to twice this, so a flood of strangers cannot crowd out a
+    // friend.
+    size_t maxUnansweredInvitations = 50;
+    // An invitation not answered within this long expires: it counts for
+    // nobody, and ends when either player next lists their matches.
+    std::chrono::seconds invitationLifetime{std::chrono::hours(24 * 3)};
     // No single reply is larger: a match list keeps its most recently
     // changed matches. Well below what the game client reads (4 MiB).
     size_t maxReplyBytes = 1024 * 1024;

@@ -49,6 +49,12 @@ const PositiveOption kPositiveOptions[] = {
      [](ServerSettings& s, uint64_t v) { s.quotas.maxOpenMatches = v; }},
     {"--max-invitations", 1000000,
      [](ServerSettings& s, uint64_t v) { s.quotas.maxWaitingInvitations = v; }},
+    {"--max-unanswered", 1000000,
+     [](ServerSettings& s, uint64_t v) { s.quotas.maxUnansweredInvitations = v; }},
+    {"--invitation-days", 3650,
+     [](ServerSettings& s, uint64_t v) {
+         s.quotas.invitationLifetime = std::chrono::hours(24 * static_cast<int64_t>(v));
+     }},
     // The game client reads messages of up to 4 MiB.
     {"--max-reply-bytes", 4 * 1024 * 1024,
      [](ServerSettings& s, uint64_t v) { s.quotas.maxReplyBytes = v; }},
@@ -109,10 +115,16 @@ std::string ServerOptions::getUsage() {
            "                           (default 600; 30 while the server is near its\n"
            "                           maximum of connections, see --busy-login-deadline)\n"
            "  --busy-login-deadline S  (default 30)\n"
-           "  --max-open-matches N     unfinished matches per player, invitations\n"
-           "                           received included (default 100)\n"
+           "  --max-open-matches N     unfinished matches a player created, joined or\n"
+           "                           answered (default 100); invitations received\n"
+           "                           and not answered count apart\n"
            "  --max-invitations N      invitations from one player to another that the\n"
            "                           other has not played in yet (default 3)\n"
+           "  --max-unanswered N       invitations a player holds unanswered from players\n"
+           "                           they never played against (default 50); players\n"
+           "                           they have played against may send up to twice that\n"
+           "  --invitation-days N      an invitation not answered expires after this\n"
+           "                           (default 3)\n"
            "  --max-reply-bytes N      largest single reply; a match list keeps its most\n"
            "                           recent matches (default 1048576)\n"
            "  --max-listed-matches N   matches in one list, the most recent (default 500)\n"

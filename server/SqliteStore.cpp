@@ -21,7 +21,7 @@ struct SqliteStore::Statements {
     SqliteStatement begin, commit, rollback, savepoint, release, rollbackTo;
     SqliteStatement findUser, insertUser, setNickname;
     SqliteStatement findMatch, findTurns, findWaiting, findOwnWaiting, listMatches, findDue;
-    SqliteStatement countOpen, countInvitations;
+    SqliteStatement countOwn, countInvitations, countUnanswered, playedAgainst;
     SqliteStatement insertMatch, updateMatch, updateProgress, insertTurn;
     SqliteStatement addPush, pendingPushes, pendingPushesAfter, removePush, removePushes;
 };
@@ -122,12 +122,22 @@ Outcome SqliteStore::setUp(const std::string& path) {
         {s.findOwnWaiting, "SELECT id FROM matches WHERE player1 IS NULL AND automatic = 1 AND "
                            "left_by IS NULL AND player0 = ?1 AND instr(states, '0') > 0 "
                            "AND created >= ?2 ORDER BY rowid LIMIT 1"},
-        {s.countOpen, "SELECT (SELECT COUNT(*) FROM matches WHERE player0 = ?1 AND left_by IS "
-                      "NULL AND instr(states, '0') > 0) + (SELECT COUNT(*) FROM matches WHERE "
-                      "player1 = ?1 AND left_by IS NULL AND instr(states, '0') > 0)"},
+        {s.countOwn, "SELECT (SELECT COUNT(*) FROM matches WHERE player0 = ?1 AND left_by IS "
+                     "NULL AND instr(states, '0') > 0 AND (automatic = 1 OR created >= ?2 OR "
+                     "(SELECT COUNT(*) FROM turns WHERE match_id = matches.id) >= 2)) + (SELECT "
+                     "COUNT(*) FROM matches WHERE player1 = ?1 AND left_by IS NULL AND "
+                     "instr(states, '0') > 0 AND (automatic = 1 OR (SELECT COUNT(*) FROM turns "
+                     "WHERE match_id = matches.id) >= 2))"},
         {s.countInvitations, "SELECT COUNT(*) FROM matches WHERE player1 = ?2 AND player0 = ?1 "
                              "AND automatic = 0 AND left_by IS NULL AND instr(states, '0') > 0 "
-                             "AND (SELECT COUNT(*) FROM turns WHERE match_id = matches.id) < 2"},
+                             "AND created >= ?3 AND (SELECT COUNT(*) FROM turns WHERE match_id = "
+                             "matches.id) < 2"},
+        {s.countUnanswered, "SELECT COUNT(*) FROM matches WHERE player1 = ?1 AND automatic = 0 "
+                            "AND left_by IS NULL AND instr(states, '0') > 0 AND created >= ?2 "
+                            "AND (SELECT COUNT(*) FROM turns WHERE match_id = matches.id) < 2"},
+        {s.playedAgainst, "SELECT EXISTS (SELECT 1 FROM matches m JOIN turns t ON t.match_id = "
+                          "m.id WHERE t.user_id = ?1 AND ((m.player0 = ?1 AND m.player1 = ?2) OR "
+                          "(m.player0 = ?2 AND m.player1 = ?1)))"},
         {s.listMatches, "SELECT id FROM matches WHERE (player0 = ?1 AND hidden0 = 0) OR "
                         "(player1 = ?1 AND hidden1 = 0) ORDER BY changed"},
         {s.findDue, "SELECT id FROM matches WHERE alarm_at > 0 AND alarm_at <= ?1 ORDER BY "
@@ -400,18 +410,34 @@ std::optional<std::string> SqliteStore::findOwnWaitingMatch(const std::string& u
     return id;
 }
 
-size_t SqliteStore::countOpenMatches(const std::string& userId) {
-    SqliteStatement& q = statements->countOpen;
+size_t SqliteStore::countOwnMatches(const std::string& userId, int64_t invitedSince) {
+    SqliteStatement& q = statements->countOwn;
     q.bind(1, userId);
+    q.bind(2, invitedSince);
     return readCount(q);
 }
 
-size_t SqliteStore::countWaitingInvitations(const std::string& senderId,
-                                            const std::string& userId) {
+size_t SqliteStore::countWaitingInvitations(const std::string& senderId, const std::string& userId,
+                                            int64_t invitedSince) {
     SqliteStatement& q = statements->countInvitations;
     q.bind(1, senderId);
     q.bind(2, userId);
+    q.bind(3, invitedSince);
     return readCount(q);
+}
+
+size_t SqliteStore::countUnansweredInvitations(const std::string& userId, int64_t invitedSince) {
+    SqliteStatement& q = statements->countUnanswered;
+    q.bind(1, userId);
+    q.bind(2, invitedSince);
+    return readCount(q);
+}
+
+bool SqliteStore::hasPlayedAgainst(const std::string& userId, const std::string& otherId) {
+    SqliteStatement& q = statements->playedAgainst;
+    q.bind(1, userId);
+    q.bind(2, otherId);
+    return readCount(q) > 0;
 }
 
 std::vector<std::string> SqliteStore::listMatches(const std::string& userId) {

@@ -39,8 +39,11 @@ public:
     std::vector<std::string> findWaitingMatches(const std::string& userId, int64_t createdSince,
                                                 size_t limit) override;
     std::vector<std::string> listMatches(const std::string& userId) override;
-    size_t countOpenMatches(const std::string& userId) override;
-    size_t countWaitingInvitations(const std::string& senderId, const std::string& userId) override;
+    size_t countOwnMatches(const std::string& userId, int64_t invitedSince) override;
+    size_t countWaitingInvitations(const std::string& senderId, const std::string& userId,
+                                   int64_t invitedSince) override;
+    size_t countUnansweredInvitations(const std::string& userId, int64_t invitedSince) override;
+    bool hasPlayedAgainst(const std::string& userId, const std::string& otherId) override;
     std::optional<std::string> findOwnWaitingMatch(const std::string& userId,
                                                    int64_t createdSince) override;
     std::vector<std::string> findDueMatches(int64_t now, size_t limit) override;

@@ -2,31 +2,59 @@
 
 namespace {
 
-bool isOpen(const StoredMatch& match) {
-    MatchState state = match.getState();
-    return state == MatchState::kWaiting || state == MatchState::kRunning;
+// An unanswered invitation made before `invitedSince` has expired.
+bool isExpiredInvitation(const StoredMatch& match, int64_t invitedSince) {
+    return match.isUnansweredInvitation() && match.created < invitedSince;
 }
 
 } // namespace
 
-size_t Store::countOpenMatches(const std::string& userId) {
+size_t Store::countOwnMatches(const std::string& userId, int64_t invitedSince) {
     size_t count = 0;
     for (const std::string& id : listMatches(userId)) {
         std::optional<StoredMatch> match = findMatch(id);
-        count += match && isOpen(*match);
+        if (!match || !match->isOpen() || isExpiredInvitation(*match, invitedSince)) {
+            continue;
+        }
+        count += match->players[0] == userId || !match->isUnansweredInvitation();
     }
     return count;
 }
 
-size_t Store::countWaitingInvitations(const std::string& senderId, const std::string& userId) {
+size_t Store::countWaitingInvitations(const std::string& senderId, const std::string& userId,
+                                      int64_t invitedSince) {
     size_t count = 0;
     for (const std::string& id : listMatches(userId)) {
         std::optional<StoredMatch> match = findMatch(id);
-        count += match && isOpen(*match) && !match->automatic && match->players.size() == 2 &&
-                 match->players[0] == senderId && match->players[1] == userId &&
-                 match->turns.size() < 2;
+        count += match && match->isUnansweredInvitation() && match->players[0] == senderId &&
+                 match->players[1] == userId && match->created >= invitedSince;
     }
     return count;
+}
+
+size_t Store::countUnansweredInvitations(const std::string& userId, int64_t invitedSince) {
+    size_t count = 0;
+    for (const std::string& id : listMatches(userId)) {
+        std::optional<StoredMatch> match = findMatch(id);
+        count += match && match->isUnansweredInvitation() && match->players[1] == userId &&
+                 match->created >= invitedSince;
+    }
+    return count;
+}
+
+bool Store::hasPlayedAgainst(const std::string& userId, const std::string& otherId) {
+    for (const std::string& id : listMatches(userId)) {
+        std::optional<StoredMatch> match = findMatch(id);
+        if (!match || match->getSeatOf(otherId) < 0) {
+            continue;
+        }
+        for (const PlayedTurn& turn : match->turns) {
+            if (turn.userId == userId) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::optional<std::string> Store::findOwnWaitingMatch(const std::string& userId,

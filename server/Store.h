@@ -47,13 +47,19 @@ public:
     virtual std::vector<std::string> listMatches(const std::string& userId) = 0;
 
     // For the quotas. These read through listMatches and findMatch; a
-    // backend may answer them more directly.
-    // Matches of the user that are neither finished nor left, the ones they
-    // were invited to included.
-    virtual size_t countOpenMatches(const std::string& userId);
-    // Open matches `senderId` created naming `userId` in which `userId` has
-    // not played yet.
-    virtual size_t countWaitingInvitations(const std::string& senderId, const std::string& userId);
+    // backend may answer them more directly. An invitation is unanswered
+    // while the one invited has not played in it (fewer than two turns);
+    // one made before `invitedSince` has expired and counts for nobody.
+    // Open matches the user is in by their own doing: those they created
+    // or joined and the invitations they answered.
+    virtual size_t countOwnMatches(const std::string& userId, int64_t invitedSince);
+    // Open, unanswered invitations `senderId` sent `userId`.
+    virtual size_t countWaitingInvitations(const std::string& senderId, const std::string& userId,
+                                           int64_t invitedSince);
+    // Open, unanswered invitations the user was sent, by anyone.
+    virtual size_t countUnansweredInvitations(const std::string& userId, int64_t invitedSince);
+    // Whether the user has played a turn in a match against `otherId`.
+    virtual bool hasPlayedAgainst(const std::string& userId, const std::string& otherId);
     // The user's own automatic match still waiting for an opponent, made at
     // `createdSince` or later.
     virtual std::optional<std::string> findOwnWaitingMatch(const std::string& userId,

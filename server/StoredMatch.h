@@ -53,6 +53,17 @@ struct StoredMatch {
         return players.size() < 2 ? MatchState::kWaiting : MatchState::kRunning;
     }
 
+    bool isOpen() const {
+        MatchState state = getState();
+        return state == MatchState::kWaiting || state == MatchState::kRunning;
+    }
+
+    // An invitation the one invited has not played in yet: the creator
+    // moves first, so the invited player's first turn is the second.
+    bool isUnansweredInvitation() const {
+        return !automatic && players.size() == 2 && turns.size() < 2 && isOpen();
+    }
+
     // -1 when the user does not play in this match.
     int getSeatOf(const std::string& userId) const {
         for (size_t i = 0; i < players.size(); ++i) {

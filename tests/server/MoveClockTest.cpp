@@ -135,8 +135,9 @@ TEST_F(MoveClockTest, ThePlayerToMoveIsRemindedOnceAndLosesWhenTheTimeRunsOut) {
     EXPECT_EQ(ended["left_by"].GetString(), ann);
     EXPECT_FALSE(ended.HasMember("move_time_left"));
     // Finished for the quotas too, and for good.
-    EXPECT_EQ(harness->getStore().countOpenMatches(ann), 0u);
-    EXPECT_EQ(harness->getStore().countOpenMatches(bob), 0u);
+    EXPECT_EQ(harness->getStore().countOwnMatches(ann, 0), 0u);
+    EXPECT_EQ(harness->getStore().countOwnMatches(bob, 0), 0u);
+    EXPECT_EQ(harness->getStore().countUnansweredInvitations(bob, 0), 0u);
     EXPECT_TRUE(sweepAt(kMoveTime * 10).empty());
     Document late = play(kKeyA, ann, "CATS");
     EXPECT_STREQ(late["status"].GetString(), "error");

@@ -3,6 +3,7 @@
 
 #include "ServerSocketTest.h"
 
+#include <map>
 #include <set>
 #include <thread>
 
@@ -24,6 +25,7 @@ protected:
         QuotaSettings quotas;
         quotas.maxOpenMatches = 100000;
         quotas.maxWaitingInvitations = 100000;
+        quotas.maxUnansweredInvitations = 100000;
         return quotas;
     }
 
@@ -141,56 +143,145 @@ TEST_F(ServerLimitsTest, MatchListKeepsTheMostRecentMatchesWithinItsBounds) {
     }
 }
 
-TEST_F(ServerLimitsTest, CreatesBeyondTheQuotasAreRefusedWithAReason) {
-    QuotaSettings quotas;
-    quotas.maxOpenMatches = 3;
-    quotas.maxWaitingInvitations = 2;
-    startServer(looseTransport(), quotas);
-    auto annSocket = connect("ann-key");
-    auto bobSocket = connect("bob-key");
-    auto cySocket = connect("cy-key");
-    std::string ann = login(*annSocket, "Ann");
-    std::string bob = login(*bobSocket, "Bob");
-    std::string cy = login(*cySocket, "Cy");
-    auto create = [&](TestSocket& socket, const std::string& from, const std::string& to) {
-        return ask(socket, to.empty() ? client::createAuto(nextId, from, kTestBoard)
-                                      : client::createWith(nextId, from, to, kTestBoard));
+// What one player may start, and be sent, as sequences of requests from
+// several players; every refusal names its reason.
+TEST_F(ServerLimitsTest, QuotaSequencesAcceptAndRefuseWithAReason) {
+    enum class Act {
+        kInvite,   // who invites other
+        kAuto,     // who asks for an automatic match
+        kAnswer,   // other plays first in their last invitation to who, who answers
+        kDaysPass, // count days and a second pass
+        kList,     // who lists count matches
     };
     struct Step {
-        TestSocket& socket;
-        std::string from;
-        std::string to;      // empty: automatic
-        const char* refusal; // null: accepted
+        Act act;
+        const char* who;
+        const char* other = "";
+        const char* refusal = nullptr; // null: accepted
+        int count = 0;
     };
-    const Step steps[] = {
-        {*annSocket, ann, bob, nullptr},
-        {*annSocket, ann, bob, nullptr},
-        // Bob has not played in Ann's last two invitations.
-        {*annSocket, ann, bob, "not answered your last 2 invitations"},
-        {*cySocket, cy, bob, nullptr},
-        // Invitations count for the one invited: Bob has three.
-        {*annSocket, ann, "", nullptr},
-        {*cySocket, cy, ann, "That player already has 3 unfinished matches"},
-        {*bobSocket, bob, cy, "You already have 3 unfinished matches"},
-        {*bobSocket, bob, "", "You already have 3 unfinished matches"},
+    struct Sequence {
+        const char* name;
+        std::vector<Step> steps;
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(std::string(step.refusal ? step.refusal : "accepted") + " at " +
-                     std::to_string(&step - steps));
-        Document reply = create(step.socket, step.from, step.to);
-        ASSERT_TRUE(reply.IsObject());
-        if (step.refusal) {
-            EXPECT_STREQ(reply["status"].GetString(), "error");
-            EXPECT_NE(std::string(reply["msg"].GetString()).find(step.refusal), std::string::npos)
-                << reply["msg"].GetString();
-        } else {
+    const char* kTooMany = "That player has too many invitations waiting";
+    const char* kOwnFull = "You already have 3 unfinished matches";
+    const Sequence sequences[] = {
+        {"invitations received block neither Play Now nor the player's own invitations",
+         {{Act::kInvite, "cy", "bob"},
+          {Act::kInvite, "dee", "bob"},
+          {Act::kInvite, "eve", "bob", kTooMany},
+          {Act::kAuto, "bob"},
+          {Act::kInvite, "bob", "ann"},
+          {Act::kInvite, "bob", "cy"},
+          {Act::kInvite, "bob", "dee", kOwnFull}}},
+        {"a player met before gets through a flood of strangers",
+         {{Act::kInvite, "ann", "bob"},
+          {Act::kAnswer, "bob", "ann"},
+          {Act::kInvite, "cy", "bob"},
+          {Act::kInvite, "dee", "bob"},
+          {Act::kInvite, "eve", "bob", kTooMany},
+          {Act::kInvite, "ann", "bob"},
+          {Act::kInvite, "fay", "bob", kTooMany}}},
+        {"unanswered invitations expire and then count for nobody",
+         {{Act::kInvite, "cy", "bob"},
+          {Act::kInvite, "cy", "dee"},
+          {Act::kInvite, "cy", "eve"},
+          {Act::kInvite, "dee", "bob"},
+          {Act::kInvite, "eve", "bob", kTooMany},
+          {Act::kAuto, "cy", "", kOwnFull},
+          {Act::kList, "bob", "", nullptr, 2},
+          {Act::kDaysPass, "", "", nullptr, 2},
+          {Act::kInvite, "eve", "bob"},
+          {Act::kAuto, "cy"},
+          {Act::kList, "bob", "", nullptr, 1},
+          {Act::kList, "cy", "", nullptr, 4}}},
+        {"one player's unanswered invitations to another are capped",
+         {{Act::kInvite, "ann", "bob"},
+          {Act::kInvite, "ann", "bob"},
+          {Act::kInvite, "ann", "bob", "not answered your last 2 invitations"},
+          {Act::kAnswer, "bob", "ann"},
+          {Act::kInvite, "ann", "bob"}}},
+        {"a player's own matches are capped",
+         {{Act::kAuto, "ann"},
+          {Act::kInvite, "ann", "bob"},
+          {Act::kInvite, "ann", "cy"},
+          {Act::kInvite, "ann", "dee", kOwnFull},
+          {Act::kAuto, "ann", "", kOwnFull},
+          {Act::kInvite, "cy", "ann", "That player already has 3 unfinished matches"}}},
+    };
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        QuotaSettings quotas = looseQuotas();
+        quotas.maxOpenMatches = 3;
+        quotas.maxWaitingInvitations = 2;
+        quotas.maxUnansweredInvitations = 2;
+        quotas.invitationLifetime = std::chrono::hours(48);
+        startServer(looseTransport(), quotas);
+        struct Player {
+            std::unique_ptr<TestSocket> socket;
+            std::string id;
+        };
+        std::map<std::string, Player> players;
+        auto player = [&](const std::string& name) -> Player& {
+            Player& p = players[name];
+            if (!p.socket) {
+                p.socket = connect(name + "-key");
+                p.id = login(*p.socket, name);
+            }
+            return p;
+        };
+        std::map<std::pair<std::string, std::string>, Document> invitations;
+        auto play = [&](Player& p, const rapidjson::Value& match, const std::string& word) {
+            Document turn = client::playTurn(
+                match, p.id, word, client::tilesFor(kTestBoard, word, client::statesOf(match)));
+            Document reply = ask(*p.socket, client::submit(nextId, p.id, turn));
             EXPECT_STREQ(reply["status"].GetString(), "ok") << reply["msg"].GetString();
+            Document played;
+            played.CopyFrom(reply["match"], played.GetAllocator());
+            return played;
+        };
+        for (const Step& step : sequence.steps) {
+            SCOPED_TRACE("step " + std::to_string(&step - sequence.steps.data()));
+            if (step.act == Act::kDaysPass) {
+                now += step.count * 86400 + 1;
+                continue;
+            }
+            Player& who = player(step.who);
+            if (step.act == Act::kList) {
+                Document list = ask(*who.socket, client::getMatches(nextId, who.id));
+                ASSERT_TRUE(list["matches"].IsArray());
+                EXPECT_EQ(list["matches"].Size(), static_cast<size_t>(step.count));
+                continue;
+            }
+            if (step.act == Act::kAnswer) {
+                Player& inviter = player(step.other);
+                const Document& invitation = invitations[{step.other, step.who}];
+                ASSERT_TRUE(invitation.IsObject());
+                Document first = play(inviter, invitation, "CATS");
+                play(who, first, "DOG");
+                continue;
+            }
+            std::string request =
+                step.act == Act::kAuto
+                    ? client::createAuto(nextId, who.id, kTestBoard)
+                    : client::createWith(nextId, who.id, player(step.other).id, kTestBoard);
+            Document reply = ask(*who.socket, request);
+            ASSERT_TRUE(reply.IsObject());
+            if (step.refusal) {
+                EXPECT_STREQ(reply["status"].GetString(), "error");
+                EXPECT_NE(std::string(reply["msg"].GetString()).find(step.refusal),
+                          std::string::npos)
+                    << reply["msg"].GetString();
+            } else {
+                ASSERT_STREQ(reply["status"].GetString(), "ok") << reply["msg"].GetString();
+                if (step.act == Act::kInvite) {
+                    Document& kept = invitations[{step.who, step.other}];
+                    kept.CopyFrom(reply["match"], kept.GetAllocator());
+                }
+            }
         }
     }
-    // Leaving one makes room again.
-    Document list = ask(*bobSocket, client::getMatches(nextId, bob));
-    ask(*bobSocket, client::leave(nextId, bob, list["matches"][0]));
-    EXPECT_STREQ(create(*bobSocket, bob, cy)["status"].GetString(), "ok");
 }
 
 TEST_F(ServerLimitsTest, ConnectionsFromOneAddressAreCapped) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 StoredMatch makeMatch(const std::string& id, std::vector<std::string> players,
@@ -212,10 +214,22 @@ TYPED_TEST_P(StoreContractTest, CountsOpenMatchesInvitationsAndPagesPushes) {
         played.turns.push_back({played.players[turn], "", {}, played.states});
         store.appendTurn(played);
     }
-    EXPECT_EQ(store.countOpenMatches("u2"), 3u); // invited, played, waiting
-    EXPECT_EQ(store.countOpenMatches("u3"), 0u);
-    EXPECT_EQ(store.countWaitingInvitations("u1", "u2"), 1u); // "played" has two turns
-    EXPECT_EQ(store.countWaitingInvitations("u2", "u1"), 0u);
+    const int64_t kAll = 0;                           // no invitation has expired
+    const int64_t kNone = INT64_MAX;                  // every unanswered one has
+    EXPECT_EQ(store.countOwnMatches("u2", kAll), 2u); // played, waiting: not the invitation
+    EXPECT_EQ(store.countOwnMatches("u1", kAll), 2u); // the invitation sent, played
+    EXPECT_EQ(store.countOwnMatches("u1", kNone), 1u);
+    EXPECT_EQ(store.countOwnMatches("u3", kAll), 0u);
+    EXPECT_EQ(store.countWaitingInvitations("u1", "u2", kAll), 1u); // "played" has two turns
+    EXPECT_EQ(store.countWaitingInvitations("u2", "u1", kAll), 0u);
+    EXPECT_EQ(store.countWaitingInvitations("u1", "u2", kNone), 0u);
+    EXPECT_EQ(store.countUnansweredInvitations("u2", kAll), 1u);
+    EXPECT_EQ(store.countUnansweredInvitations("u1", kAll), 0u);
+    EXPECT_EQ(store.countUnansweredInvitations("u2", kNone), 0u);
+    EXPECT_TRUE(store.hasPlayedAgainst("u2", "u1"));
+    EXPECT_TRUE(store.hasPlayedAgainst("u1", "u2"));
+    EXPECT_FALSE(store.hasPlayedAgainst("u2", "u3")); // "finished" had no turns
+    EXPECT_FALSE(store.hasPlayedAgainst("u1", "u3"));
     EXPECT_EQ(store.findOwnWaitingMatch("u2", 5000), "waiting");
     EXPECT_FALSE(store.findOwnWaitingMatch("u2", 5001));
     EXPECT_FALSE(store.findOwnWaitingMatch("u1", 0));
