@@ -138,6 +138,11 @@ bool MessageHandler::isKnownKind(std::string_view kind) {
     return findRoute(kind) != nullptr;
 }
 
+bool MessageHandler::mayAnswerLarge(std::string_view kind) {
+    // A list, and a login with the pushes it replays.
+    return kind == kinds::kGetMatches || kind == kinds::kUserLogin;
+}
+
 HandlerResult MessageHandler::handle(const RequestContext& context, const ParsedRequest& request) {
     requestTime.reset();
     if (!request.getProblem().empty()) {

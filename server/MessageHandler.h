@@ -48,6 +48,9 @@ public:
 
     // Whether the server answers requests of this kind.
     static bool isKnownKind(std::string_view kind);
+    // Whether a request of this kind may be answered with up to the reply
+    // bound: a connection has at most one of these answered and unsent.
+    static bool mayAnswerLarge(std::string_view kind);
 
 private:
     using Handler = HandlerResult (MessageHandler::*)(const RequestContext&, const ParsedRequest&);

@@ -45,6 +45,12 @@ const PositiveOption kPositiveOptions[] = {
      [](ServerSettings& s, uint64_t v) {
          s.transport.busyLoginDeadline = std::chrono::seconds(static_cast<int64_t>(v));
      }},
+    {"--stall-mark-bytes", 4 * 1024 * 1024,
+     [](ServerSettings& s, uint64_t v) { s.transport.stallMarkBytes = v; }},
+    {"--stall-seconds", 3600,
+     [](ServerSettings& s, uint64_t v) {
+         s.transport.stallTimeout = std::chrono::seconds(static_cast<int64_t>(v));
+     }},
     {"--max-open-matches", 1000000,
      [](ServerSettings& s, uint64_t v) { s.quotas.maxOpenMatches = v; }},
     {"--max-invitations", 1000000,
@@ -115,6 +121,10 @@ std::string ServerOptions::getUsage() {
            "                           (default 600; 30 while the server is near its\n"
            "                           maximum of connections, see --busy-login-deadline)\n"
            "  --busy-login-deadline S  (default 30)\n"
+           "  --stall-mark-bytes N     replies queued for a peer past which its next\n"
+           "                           requests wait unread (default 65536)\n"
+           "  --stall-seconds S        a peer whose queue stays past the mark this long\n"
+           "                           without taking a message is closed (default 5)\n"
            "  --max-open-matches N     unfinished matches a player created, joined or\n"
            "                           answered (default 100); invitations received\n"
            "                           and not answered count apart\n"

@@ -24,6 +24,11 @@ struct TransportSettings {
     int maxInFlight = 8;
     // Replies and pushes queued for a peer that does not read them.
     size_t maxQueuedBytes = 4 * 1024 * 1024;
+    // A peer whose queue stays above this mark for stallTimeout, with no
+    // message written to it meanwhile, does not read and is closed. Above
+    // the mark its next requests wait unread.
+    size_t stallMarkBytes = 64 * 1024;
+    std::chrono::milliseconds stallTimeout{5000};
     std::chrono::milliseconds handshakeTimeout{10000};
     // Silence after which the server pings, and then gives up on the peer.
     std::chrono::seconds idleTimeout{300};

@@ -6,6 +6,7 @@
 #include "KeyHash.h"
 #include "Log.h"
 #include "MessageHandler.h"
+#include "ParsedRequest.h"
 #include "RateLimiter.h"
 #include "WebFiles.h"
 
@@ -157,10 +158,7 @@ public:
                           self->enqueue(std::move(text));
                       }
                       if (finishesRequest) {
-                          --self->inFlight;
-                          if (!self->reading) {
-                              self->readNext();
-                          }
+                          self->onRequestFinished();
                       }
                   });
     }
@@ -444,7 +442,10 @@ private:
     }
 
     void readNext() {
-        if (!open || closing || reading || inFlight >= server.settings.maxInFlight) {
+        // Past the mark, or with a request held back, the peer's next
+        // requests wait in the socket, costing this server nothing.
+        if (!open || closing || reading || held || inFlight >= server.settings.maxInFlight ||
+            queuedBytes > server.settings.stallMarkBytes) {
             return;
         }
         reading = true;
@@ -477,14 +478,50 @@ private:
             enqueue(std::make_shared<const std::string>(
                 MessageHandler::makeRefusal(text, "Too many messages; slow down")));
         } else {
-            ++inFlight;
-            server.committer.enqueue(shared_from_this(), text);
+            std::unique_ptr<ParsedRequest> request = ParsedRequest::parse(text);
+            if (MessageHandler::mayAnswerLarge(request->getType()) && isLargeOutstanding()) {
+                held = std::move(request);
+            } else {
+                submit(std::move(request));
+            }
         }
         buffer.consume(buffer.size());
         if (buffer.capacity() > kIdleBufferBytes) {
             buffer.shrink_to_fit();
         }
         readNext();
+    }
+
+    void submit(std::unique_ptr<ParsedRequest> request) {
+        ++inFlight;
+        ++requestsSent;
+        if (MessageHandler::mayAnswerLarge(request->getType())) {
+            largeRequest = requestsSent;
+        }
+        server.committer.enqueue(shared_from_this(), std::move(request));
+    }
+
+    // A request that may be answered large is outstanding from when it is
+    // sent until its reply has been written.
+    bool isLargeOutstanding() const {
+        return largeRequest > requestsFinished || messagesWritten < largeReplyEnds;
+    }
+
+    void onRequestFinished() {
+        --inFlight;
+        if (++requestsFinished == largeRequest) {
+            largeReplyEnds = messagesQueued;
+        }
+        readNext();
+    }
+
+    // The request held back while another large one was outstanding goes
+    // once that one's reply has been written.
+    void releaseHeld() {
+        if (held && !closing && !isLargeOutstanding()) {
+            submit(std::move(held));
+            readNext();
+        }
     }
 
     void enqueue(std::shared_ptr<const std::string> text) {
@@ -495,13 +532,59 @@ private:
         // One large reply is fine; a backlog that keeps growing is a peer
         // that does not read.
         if (queuedBytes > server.settings.maxQueuedBytes && !outbox.empty()) {
-            closeWith(websocket::close_code::policy_error, "peer does not read its messages");
+            queuedBytes -= text->size();
+            drop("peer does not read its messages");
             return;
         }
         outbox.push_back(std::move(text));
+        ++messagesQueued;
+        watchForStall();
         if (!writing) {
             writeNext();
         }
+    }
+
+    // While the queue is above the mark, checks after stallTimeout that
+    // some message was written meanwhile.
+    void watchForStall() {
+        if (stallWatched || queuedBytes <= server.settings.stallMarkBytes) {
+            return;
+        }
+        if (!stallTimer) {
+            stallTimer.emplace(ws.get_executor());
+        }
+        stallWatched = true;
+        writtenAtWatch = messagesWritten;
+        stallTimer->expires_after(server.settings.stallTimeout);
+        stallTimer->async_wait([weak = weak_from_this()](error_code ec) {
+            if (auto self = weak.lock(); self && !ec) {
+                self->onStallCheck();
+            }
+        });
+    }
+
+    void onStallCheck() {
+        stallWatched = false;
+        if (!open || queuedBytes <= server.settings.stallMarkBytes) {
+            return;
+        }
+        if (messagesWritten == writtenAtWatch) {
+            drop("peer does not read its messages");
+            return;
+        }
+        watchForStall();
+    }
+
+    // Ends the connection at once: a close message would wait behind
+    // writes that never finish.
+    void drop(const char* reason) {
+        if (closeReason.empty() || !closing) {
+            closeReason = reason;
+        }
+        closing = true;
+        held.reset();
+        error_code ignored;
+        beast::get_lowest_layer(ws).close(ignored);
     }
 
     void writeNext() {
@@ -515,9 +598,11 @@ private:
         writing = false;
         queuedBytes -= outbox.front()->size();
         outbox.erase(outbox.begin());
+        ++messagesWritten;
         if (ec) {
             closing = true;
             outbox.clear();
+            queuedBytes = 0;
             return;
         }
         if (!outbox.empty() && !closing) {
@@ -525,6 +610,8 @@ private:
         } else if (outbox.capacity() > 8) {
             outbox.shrink_to_fit();
         }
+        releaseHeld();
+        readNext();
     }
 
     void closeWith(websocket::close_code code, const char* reason) {
@@ -544,8 +631,20 @@ private:
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::empty_body>> parser;
     std::optional<net::steady_timer> timer;
+    std::optional<net::steady_timer> stallTimer;
     std::vector<std::shared_ptr<const std::string>> outbox; // front is being written
     size_t queuedBytes = 0;
+    // Counts that tell which reply belongs to the large request, and when
+    // it has been written.
+    uint64_t messagesQueued = 0;
+    uint64_t messagesWritten = 0;
+    uint64_t writtenAtWatch = 0;
+    uint64_t requestsSent = 0;
+    uint64_t requestsFinished = 0;
+    uint64_t largeRequest = 0;   // the last sent; outstanding while not finished
+    uint64_t largeReplyEnds = 0; // messages queued when it finished
+    std::unique_ptr<ParsedRequest> held;
+    bool stallWatched = false;
     RequestContext context;
     RateLimiter limiter;
     std::string closeReason;

@@ -284,6 +284,61 @@ TEST_F(ServerLimitsTest, QuotaSequencesAcceptAndRefuseWithAReason) {
     }
 }
 
+// Lists asked for back to back are answered one at a time, all of them and
+// in order, to a peer that reads.
+TEST_F(ServerLimitsTest, PipelinedListsAreAllAnsweredInOrder) {
+    startServer(looseTransport(), looseQuotas());
+    std::string victim = absentUser("victim-key", "Victim");
+    auto owner = connect("owner-key");
+    std::string ownerId = login(*owner, "Owner");
+    constexpr int kMatches = 300; // a list well above the queue's mark
+    invite(*owner, ownerId, victim, kMatches);
+    int first = nextId;
+    constexpr int kLists = 12;
+    for (int i = 0; i < kLists; ++i) {
+        owner->send(client::getMatches(nextId++, ownerId));
+    }
+    for (int i = 0; i < kLists; ++i) {
+        std::optional<std::string> text = owner->receive();
+        ASSERT_TRUE(text) << "no reply to list " << i;
+        Document reply = parse(*text);
+        EXPECT_EQ(reply["msg_id"].GetInt(), first + i);
+        EXPECT_EQ(reply["matches"].Size(), static_cast<size_t>(kMatches));
+    }
+}
+
+// A peer that keeps asking and never reads is closed once its queue has
+// stayed above the mark for the set time, long before the queue's cap.
+TEST_F(ServerLimitsTest, PeerThatStopsReadingIsClosedWithinSeconds) {
+    TransportSettings transport = looseTransport();
+    transport.stallTimeout = std::chrono::milliseconds(1000);
+    startServer(transport, looseQuotas());
+    std::string victim = absentUser("victim-key", "Victim");
+    auto owner = connect("owner-key");
+    std::string ownerId = login(*owner, "Owner");
+    invite(*owner, ownerId, victim, 300);
+    TestSocket::Handshake slow;
+    slow.authorization = "Bearer owner-key";
+    slow.receiveBufferBytes = 4096;
+    auto reader = TestSocket::connect(server->getPort(), slow);
+    ASSERT_TRUE(reader);
+    ASSERT_STREQ(ask(*reader, client::loginAs(nextId, ownerId))["status"].GetString(), "ok");
+    ASSERT_TRUE(waitForConnections(2));
+
+    auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 40; ++i) {
+        reader->send(client::getMatches(nextId++, ownerId));
+    }
+    while (server->getConnectionCount() > 1 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(server->getConnectionCount(), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // The same player's connection that reads is served throughout.
+    EXPECT_STREQ(ask(*owner, client::getMatches(nextId, ownerId))["status"].GetString(), "ok");
+}
+
 TEST_F(ServerLimitsTest, ConnectionsFromOneAddressAreCapped) {
     TransportSettings transport = looseTransport();
     transport.maxConnectionsPerAddress = 2;

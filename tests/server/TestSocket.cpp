@@ -4,6 +4,7 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -142,11 +143,22 @@ std::unique_ptr<TestSocket> TestSocket::connect(uint16_t port, const Handshake& 
     std::unique_ptr<TestSocket> socket(new TestSocket());
     Impl& s = *socket->impl;
     beast::error_code ec;
-    s.ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    tcp::socket& raw = s.ws.next_layer();
+    raw.open(tcp::v4(), ec);
+    if (handshake.receiveBufferBytes > 0) {
+        raw.set_option(net::socket_base::receive_buffer_size(handshake.receiveBufferBytes), ec);
+    }
+    raw.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
     if (ec) {
         return nullptr;
     }
-    s.ws.next_layer().set_option(tcp::no_delay(true), ec);
+    raw.set_option(tcp::no_delay(true), ec);
+    if (!handshake.preamble.empty()) {
+        net::write(raw, net::buffer(handshake.preamble), ec);
+        if (ec) {
+            return nullptr;
+        }
+    }
     s.ws.set_option(
         websocket::stream_base::decorator([handshake](websocket::request_type& request) {
             if (!handshake.authorization.empty()) {
@@ -154,6 +166,9 @@ std::unique_ptr<TestSocket> TestSocket::connect(uint16_t port, const Handshake& 
             }
             if (!handshake.protocols.empty()) {
                 request.set(http::field::sec_websocket_protocol, handshake.protocols);
+            }
+            if (!handshake.forwardedFor.empty()) {
+                request.set("X-Forwarded-For", handshake.forwardedFor);
             }
         }));
     // Bounded, so a server that stopped answering fails the test instead of
