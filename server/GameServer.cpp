@@ -20,6 +20,8 @@ Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& se
     int connections =
         isPostgresLocation(settings.databasePath) ? std::max(1, settings.storeConnections) : 1;
     std::vector<std::pair<Store*, MessageHandler*>> lanes;
+    server->accounts = std::make_unique<AccountLimiter>(
+        settings.quotas.newAccountsPerHour, settings.quotas.newAccountBurst, settings.clock);
     std::vector<std::string> origins;
     for (int i = 0; i < connections; ++i) {
         auto store = openStore(settings.databasePath);
@@ -33,7 +35,8 @@ Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& se
         PeerRegistry& registry = server->registry;
         server->handlers.push_back(std::make_unique<MessageHandler>(
             *server->stores.back(), server->words, settings.quotas, settings.clock,
-            [&registry](const std::string& userId) { return registry.isBound(userId); }));
+            [&registry](const std::string& userId) { return registry.isBound(userId); },
+            server->accounts.get()));
         server->handlers.back()->setUsesDatabaseClock(settings.databaseClock);
         lanes.emplace_back(server->stores.back().get(), server->handlers.back().get());
     }

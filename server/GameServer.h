@@ -4,6 +4,7 @@
 // WebSocket side, started together and stopped in the order that loses
 // nothing (stop taking requests, commit what was taken, then close).
 
+#include "AccountLimiter.h"
 #include "GroupCommitter.h"
 #include "MessageHandler.h"
 #include "PeerRegistry.h"
@@ -40,6 +41,7 @@ private:
     // One, or for a database that takes concurrent writers, several, each
     // with its own handler and committer thread.
     std::vector<std::unique_ptr<Store>> stores;
+    std::unique_ptr<AccountLimiter> accounts; // shared by the handlers
     std::vector<std::unique_ptr<MessageHandler>> handlers;
     PeerRegistry registry;
     std::unique_ptr<PushRelay> relay; // only when other servers share the database

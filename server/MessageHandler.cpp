@@ -67,9 +67,9 @@ constexpr size_t kPairingCandidates = 32;
 constexpr size_t kDueMatchesPerSweep = 64;
 
 MessageHandler::MessageHandler(Store& store, const WordList& words, const QuotaSettings& quotas,
-                               ServerClock clock, Presence isOnline)
+                               ServerClock clock, Presence isOnline, AccountLimiter* accounts)
     : store(store), referee(words), quotas(quotas), clock(std::move(clock)),
-      isOnline(std::move(isOnline)) {}
+      isOnline(std::move(isOnline)), accounts(accounts) {}
 
 int64_t MessageHandler::getWaitingCutoff() const {
     return clock() - static_cast<int64_t>(quotas.waitingMatchLifetime.count());
@@ -270,6 +270,12 @@ HandlerResult MessageHandler::login(const RequestContext& context, const ParsedR
         Expected<std::string> nickname = readNickname(*user);
         if (!nickname) {
             return refusal(context, request, nickname.getError());
+        }
+        if (int64_t wait = accounts ? accounts->take(context.address) : 0; wait > 0) {
+            int64_t minutes = (wait + 59) / 60;
+            return refusal(context, request,
+                           "Too many new players were made from your address; try again in " +
+                               std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes"));
         }
         sender = StoredUser{makeTimeOrderedId(), *nickname, context.keyHash};
         if (sender.id.empty()) {

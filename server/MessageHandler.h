@@ -5,6 +5,7 @@
 // caller's business, and a refused request is marked so the caller can undo
 // whatever it touched.
 
+#include "AccountLimiter.h"
 #include "HandlerResult.h"
 #include "ParsedRequest.h"
 #include "QuotaSettings.h"
@@ -24,8 +25,10 @@ public:
     // Whether some connection is logged in as the user.
     using Presence = std::function<bool(const std::string& userId)>;
 
+    // `accounts`, when given, limits the new accounts of each address.
     MessageHandler(Store& store, const WordList& words, const QuotaSettings& quotas = {},
-                   ServerClock clock = readSystemClock, Presence isOnline = {});
+                   ServerClock clock = readSystemClock, Presence isOnline = {},
+                   AccountLimiter* accounts = nullptr);
 
     HandlerResult handle(const RequestContext& context, const ParsedRequest& request);
     HandlerResult handle(const RequestContext& context, std::string_view text);
@@ -120,4 +123,5 @@ private:
     Presence isOnline;
     bool usesDatabaseClock = true;
     std::optional<int64_t> requestTime;
+    AccountLimiter* accounts;
 };

@@ -23,6 +23,10 @@ struct QuotaSettings {
     // An invitation not answered within this long expires: it counts for
     // nobody, and ends when either player next lists their matches.
     std::chrono::seconds invitationLifetime{std::chrono::hours(24 * 3)};
+    // New accounts one address may make: a burst at once, then so many an
+    // hour.
+    double newAccountsPerHour = 20;
+    double newAccountBurst = 20;
     // No single reply is larger: a match list keeps its most recently
     // changed matches. Well below what the game client reads (4 MiB).
     size_t maxReplyBytes = 1024 * 1024;

@@ -24,5 +24,6 @@ struct RequestContext {
 
     std::string keyHash;  // digest of the device key from the handshake
     std::string peerName; // address:port, for the log
+    std::string address;  // the player's own, behind a trusted proxy too
     mutable PushReplay replay;
 };

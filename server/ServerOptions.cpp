@@ -2,6 +2,8 @@
 
 #include "process/OptionText.h"
 
+#include "RealAddress.h"
+
 #include <sched.h>
 
 #include <charconv>
@@ -51,6 +53,10 @@ const PositiveOption kPositiveOptions[] = {
      [](ServerSettings& s, uint64_t v) {
          s.transport.stallTimeout = std::chrono::seconds(static_cast<int64_t>(v));
      }},
+    {"--new-accounts-per-hour", 1000000000,
+     [](ServerSettings& s, uint64_t v) { s.quotas.newAccountsPerHour = static_cast<double>(v); }},
+    {"--new-account-burst", 1000000000,
+     [](ServerSettings& s, uint64_t v) { s.quotas.newAccountBurst = static_cast<double>(v); }},
     {"--max-open-matches", 1000000,
      [](ServerSettings& s, uint64_t v) { s.quotas.maxOpenMatches = v; }},
     {"--max-invitations", 1000000,
@@ -117,6 +123,13 @@ std::string ServerOptions::getUsage() {
            "  --max-connections N      open connections at most (default 25000)\n"
            "  --rate N                 messages per second per connection (default 50)\n"
            "  --max-per-address N      open connections from one IP address (default 64)\n"
+           "  --trusted-proxy ADDR     a proxy whose PROXY protocol header (v1 or v2) or\n"
+           "                           X-Forwarded-For names the player's address; may be\n"
+           "                           repeated or a comma-separated list (default none)\n"
+           "  --new-accounts-per-hour N  new players one address may make an hour, after\n"
+           "                           its burst (default 20)\n"
+           "  --new-account-burst N    new players one address may make at once\n"
+           "                           (default 20)\n"
            "  --login-deadline S       seconds a connection may stay without logging in\n"
            "                           (default 600; 30 while the server is near its\n"
            "                           maximum of connections, see --busy-login-deadline)\n"
@@ -173,6 +186,20 @@ Expected<ServerOptions> ServerOptions::parse(int argc, const char* const* argv) 
             if (!parseWholeNumber(value, settings.storeConnections) ||
                 settings.storeConnections < 1 || settings.storeConnections > 64) {
                 return Result::failure("--db-connections wants a number from 1 to 64");
+            }
+        } else if (arg == "--trusted-proxy") {
+            for (size_t at = 0;;) {
+                size_t comma = value.find(',', at);
+                std::string address = normalizeAddress(value.substr(at, comma - at));
+                if (address.empty()) {
+                    return Result::failure("--trusted-proxy wants IP addresses, for example "
+                                           "127.0.0.1 or 127.0.0.1,::1");
+                }
+                settings.transport.trustedProxies.push_back(address);
+                if (comma == std::string_view::npos) {
+                    break;
+                }
+                at = comma + 1;
             }
         } else if (arg == "--words") {
             settings.wordsDirectory = value;

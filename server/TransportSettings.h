@@ -8,14 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TransportSettings {
     std::string host = "127.0.0.1";
     uint16_t port = 7341; // 0 picks a free port
     int threads = 1;
     size_t maxConnections = 25000;
-    // Open connections from one IP address.
+    // Open connections from one IP address: the player's own, as a
+    // trusted proxy names it.
     size_t maxConnectionsPerAddress = 64;
+    // Proxies believed when they name the player's address, by a PROXY
+    // protocol header or X-Forwarded-For; nobody else is.
+    std::vector<std::string> trustedProxies;
     size_t maxMessageBytes = kMaxMessageBytes;
     double messagesPerSecond = 50;
     double messageBurst = 100;

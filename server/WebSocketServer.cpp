@@ -8,6 +8,7 @@
 #include "MessageHandler.h"
 #include "ParsedRequest.h"
 #include "RateLimiter.h"
+#include "RealAddress.h"
 #include "WebFiles.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -57,6 +58,9 @@ struct WebSocketServer::Impl {
          ServerClock clock)
         : settings(settings), committer(committer), registry(registry), clock(std::move(clock)),
           ioc(std::make_unique<net::io_context>()) {
+        for (const std::string& proxy : settings.trustedProxies) {
+            trusted.insert(normalizeAddress(proxy));
+        }
         acceptor.emplace(*ioc);
         retryTimer.emplace(*ioc);
         sweepTimer.emplace(*ioc);
@@ -77,20 +81,27 @@ struct WebSocketServer::Impl {
     // Handles on every connection, taken under the lock and let go after it.
     std::vector<std::shared_ptr<Connection>> getOpenConnections();
 
-    // How many connections the address now has, this one included.
-    size_t remember(Connection* connection, const std::string& address) {
+    void remember(Connection* connection) {
         std::lock_guard lock(connectionsMutex);
         connections.insert(connection);
-        return ++perAddress[address];
     }
-    void forget(Connection* connection, const std::string& address) {
+    void forget(Connection* connection) {
         std::lock_guard lock(connectionsMutex);
         connections.erase(connection);
+    }
+    // How many connections the address now has, this one included.
+    size_t claimAddress(const std::string& address) {
+        std::lock_guard lock(connectionsMutex);
+        return ++perAddress[address];
+    }
+    void releaseAddress(const std::string& address) {
+        std::lock_guard lock(connectionsMutex);
         auto it = perAddress.find(address);
         if (it != perAddress.end() && --it->second == 0) {
             perAddress.erase(it);
         }
     }
+    bool isTrusted(const std::string& address) const { return trusted.count(address) > 0; }
 
     TransportSettings settings;
     GroupCommitter& committer;
@@ -101,6 +112,7 @@ struct WebSocketServer::Impl {
     std::mutex connectionsMutex;
     std::unordered_set<Connection*> connections;
     std::unordered_map<std::string, size_t> perAddress;
+    std::unordered_set<std::string> trusted; // proxies, written as normalizeAddress writes
     uint16_t port = 0;
     std::unique_ptr<net::io_context> ioc;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
@@ -118,17 +130,22 @@ public:
           limiter(server.settings.messagesPerSecond, server.settings.messageBurst) {
         context.peerName = describe(beast::get_lowest_layer(ws));
         error_code ignored;
-        address = beast::get_lowest_layer(ws).remote_endpoint(ignored).address().to_string();
+        peerAddress = normalizeAddress(
+            beast::get_lowest_layer(ws).remote_endpoint(ignored).address().to_string());
+        context.address = peerAddress;
         // Replies are small and awaited: never hold them back for coalescing.
         beast::get_lowest_layer(ws).set_option(tcp::no_delay(true), ignored);
         openedAt = server.clock();
         ++server.connectionCount;
-        connectionsOfAddress = server.remember(this, address);
+        server.remember(this);
     }
 
     ~Connection() override {
         server.registry.unbind(this);
-        server.forget(this, address);
+        server.forget(this);
+        if (admitted) {
+            server.releaseAddress(context.address);
+        }
         --server.connectionCount;
         if (open) {
             Log::line(context.peerName + " closed" +
@@ -143,11 +160,16 @@ public:
             refuse(http::status::service_unavailable, "the server is full");
             return;
         }
-        if (connectionsOfAddress > server.settings.maxConnectionsPerAddress) {
-            refuse(http::status::too_many_requests, "too many connections from this address");
+        bool fromProxy = server.isTrusted(peerAddress);
+        if (!fromProxy && !admit()) {
             return;
         }
-        readRequest();
+        if (fromProxy) {
+            armTimer(server.settings.handshakeTimeout, "handshake timed out");
+            readProxyHeader();
+        } else {
+            readRequest();
+        }
     }
 
     void deliver(std::vector<std::shared_ptr<const std::string>> texts,
@@ -199,6 +221,82 @@ private:
     };
     static const PlainRoute kPlainRoutes[];
     static const PlainRoute* findPlainRoute(std::string_view path);
+
+    // Counts the connection for its address, now known; false when that
+    // address has too many already.
+    bool admit() {
+        admitted = true;
+        if (server.claimAddress(context.address) > server.settings.maxConnectionsPerAddress) {
+            timer.reset();
+            refuse(http::status::too_many_requests, "too many connections from this address");
+            return false;
+        }
+        return true;
+    }
+
+    void setAddress(const std::string& address) {
+        context.peerName = address + " via " + context.peerName;
+        context.address = address;
+    }
+
+    // A trusted proxy may begin with a PROXY header naming the player.
+    void readProxyHeader() {
+        ws.next_layer().async_read_some(
+            buffer.prepare(512),
+            [self = shared_from_this()](error_code ec, size_t n) { self->onProxyBytes(ec, n); });
+    }
+
+    void onProxyBytes(error_code ec, size_t n) {
+        if (ec) {
+            Log::line(context.peerName +
+                      " handshake failed: " + (closeReason.empty() ? ec.message() : closeReason));
+            timer.reset();
+            return;
+        }
+        buffer.commit(n);
+        auto data = buffer.cdata();
+        ProxyHeader header =
+            ::readProxyHeader(std::string_view(static_cast<const char*>(data.data()), data.size()));
+        switch (header.state) {
+        case ProxyHeader::State::kNeedMore:
+            readProxyHeader();
+            return;
+        case ProxyHeader::State::kInvalid: {
+            timer.reset();
+            Log::line(context.peerName + " refused connection: a malformed PROXY header");
+            error_code ignored;
+            beast::get_lowest_layer(ws).close(ignored);
+            return;
+        }
+        case ProxyHeader::State::kRead:
+            buffer.consume(header.length);
+            if (!header.address.empty()) {
+                setAddress(header.address);
+            }
+            if (!admit()) {
+                return;
+            }
+            break;
+        case ProxyHeader::State::kAbsent:
+            break; // perhaps X-Forwarded-For names the player
+        }
+        readRequest();
+    }
+
+    // From a trusted proxy that sent no PROXY header.
+    void readForwardedAddress(const Request& request) {
+        std::string list;
+        for (const auto& field : request) {
+            if (beast::iequals(field.name_string(), "X-Forwarded-For")) {
+                list += (list.empty() ? "" : ",") + std::string(field.value());
+            }
+        }
+        std::string address =
+            readForwardedFor(list, [this](const std::string& a) { return server.isTrusted(a); });
+        if (!address.empty()) {
+            setAddress(address);
+        }
+    }
 
     // Reads a request; one that does not come in time closes the connection.
     void readRequest() {
@@ -278,6 +376,12 @@ private:
             return;
         }
         const Request& request = parser->get();
+        if (!admitted) {
+            readForwardedAddress(request);
+            if (!admit()) {
+                return;
+            }
+        }
         if (websocket::is_upgrade(request)) {
             upgrade(request);
             return;
@@ -624,8 +728,8 @@ private:
     }
 
     WebSocketServer::Impl& server;
-    std::string address;
-    size_t connectionsOfAddress = 0;
+    std::string peerAddress; // the other end of the socket
+    bool admitted = false;   // counted for context.address
     int64_t openedAt = 0;
     websocket::stream<tcp::socket> ws;
     beast::flat_buffer buffer;

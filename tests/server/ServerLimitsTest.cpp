@@ -1,6 +1,7 @@
 // What one account can do to others and to the server: every limit holds
 // against real clients on loopback, and each refusal says why.
 
+#include "ProxyHeaderBytes.h"
 #include "ServerSocketTest.h"
 
 #include <map>
@@ -26,6 +27,7 @@ protected:
         quotas.maxOpenMatches = 100000;
         quotas.maxWaitingInvitations = 100000;
         quotas.maxUnansweredInvitations = 100000;
+        quotas.newAccountBurst = 1e9;
         return quotas;
     }
 
@@ -350,6 +352,113 @@ TEST_F(ServerLimitsTest, ConnectionsFromOneAddressAreCapped) {
     first.reset();
     ASSERT_TRUE(waitForConnections(1));
     EXPECT_TRUE(TestSocket::connect(server->getPort(), "k3"));
+}
+
+// Behind a trusted proxy the per-address cap counts the player's own
+// address, as the proxy names it in either PROXY header or in
+// X-Forwarded-For; from anyone else such a claim is not believed.
+TEST_F(ServerLimitsTest, ProxiesNameThePlayersAddressOnlyWhenTrusted) {
+    auto via = [&](const std::string& preamble, const std::string& forwardedFor) {
+        TestSocket::Handshake handshake;
+        handshake.authorization = "Bearer player-key";
+        handshake.preamble = preamble;
+        handshake.forwardedFor = forwardedFor;
+        return TestSocket::connect(server->getPort(), handshake);
+    };
+    struct Case {
+        const char* name;
+        std::string preamble;
+        std::string forwardedFor;
+    };
+    const Case named[] = {
+        {"PROXY header, text", proxyTextHeader("203.0.113.7"), ""},
+        {"PROXY header, binary", proxyBinaryHeader(203, 0, 113, 8), ""},
+        {"X-Forwarded-For", "", "198.51.100.1, 203.0.113.9"},
+        // The proxy's header wins over a forwarded list the client wrote.
+        {"PROXY header and a forged list", proxyTextHeader("203.0.113.10"), "203.0.113.7"},
+    };
+    TransportSettings transport = looseTransport();
+    transport.maxConnectionsPerAddress = 2;
+    transport.trustedProxies = {"127.0.0.1"};
+    startServer(transport, looseQuotas());
+    std::vector<std::unique_ptr<TestSocket>> open;
+    for (const Case& c : named) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 2; ++i) {
+            open.push_back(via(c.preamble, c.forwardedFor));
+            EXPECT_TRUE(open.back());
+        }
+        EXPECT_FALSE(via(c.preamble, c.forwardedFor)) << "a third from the same player";
+    }
+    // The proxy's own address has used none of its slots.
+    open.push_back(via("", ""));
+    EXPECT_TRUE(open.back());
+    EXPECT_FALSE(via("PROXY TCP4 nonsense\r\n", "")) << "a malformed header";
+
+    open.clear();
+    transport.trustedProxies = {"127.0.0.2"};
+    startServer(transport, looseQuotas());
+    for (const Case& c : named) {
+        SCOPED_TRACE(std::string("untrusted: ") + c.name);
+        auto socket = via(c.preamble, c.forwardedFor);
+        if (c.preamble.empty()) {
+            open.push_back(std::move(socket)); // counted as the sender's own address
+        } else {
+            EXPECT_FALSE(socket) << "a PROXY header is nothing an untrusted peer may send";
+        }
+    }
+    ASSERT_EQ(open.size(), 1u);
+    open.push_back(via("", "203.0.113.50"));
+    EXPECT_TRUE(open.back());
+    EXPECT_FALSE(via("", "203.0.113.51")) << "the loopback address's third";
+}
+
+// New accounts are limited per address, the player's own behind a proxy.
+TEST_F(ServerLimitsTest, NewAccountsPerAddressAreLimited) {
+    TransportSettings transport = looseTransport();
+    transport.trustedProxies = {"127.0.0.1"};
+    QuotaSettings quotas = looseQuotas();
+    quotas.newAccountBurst = 2;
+    quotas.newAccountsPerHour = 2;
+    startServer(transport, quotas);
+    struct Step {
+        const char* address;
+        int64_t waitSeconds; // before the step
+        const char* refusal; // null: a new account is made
+    };
+    const char* kRefused = "Too many new players were made from your address; try again in 30";
+    const Step steps[] = {
+        {"203.0.113.7", 0, nullptr},
+        {"203.0.113.7", 0, nullptr},
+        {"203.0.113.7", 0, kRefused},
+        {"203.0.113.8", 0, nullptr},
+        {"203.0.113.7", 1700, "try again in 2 minutes"},
+        {"203.0.113.7", 100, nullptr},
+        {"203.0.113.7", 0, kRefused},
+    };
+    std::string made;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(&step - steps));
+        now += step.waitSeconds;
+        TestSocket::Handshake handshake;
+        handshake.authorization = "Bearer key";
+        handshake.preamble = proxyTextHeader(step.address);
+        auto socket = TestSocket::connect(server->getPort(), handshake);
+        ASSERT_TRUE(socket);
+        Document reply = ask(*socket, client::loginNew(nextId, "Player"));
+        ASSERT_TRUE(reply.IsObject());
+        if (step.refusal) {
+            EXPECT_STREQ(reply["status"].GetString(), "error");
+            EXPECT_NE(std::string(reply["msg"].GetString()).find(step.refusal), std::string::npos)
+                << reply["msg"].GetString();
+            // An account already made still logs in from there.
+            Document again = ask(*socket, client::loginAs(nextId, made));
+            EXPECT_STREQ(again["status"].GetString(), "ok");
+        } else {
+            ASSERT_STREQ(reply["status"].GetString(), "ok") << reply["msg"].GetString();
+            made = reply["user"]["user_id"].GetString();
+        }
+    }
 }
 
 // Requests other than a login, and answered pings, do not keep a slot.

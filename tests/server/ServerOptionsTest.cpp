@@ -31,6 +31,10 @@ TEST(ServerOptionsTest, EachLimitReachesItsSetting) {
          [](const ServerSettings& s) { return s.transport.stallMarkBytes; }, 4096},
         {"--stall-seconds", "3",
          [](const ServerSettings& s) { return s.transport.stallTimeout.count(); }, 3000},
+        {"--new-accounts-per-hour", "30",
+         [](const ServerSettings& s) { return s.quotas.newAccountsPerHour; }, 30},
+        {"--new-account-burst", "4",
+         [](const ServerSettings& s) { return s.quotas.newAccountBurst; }, 4},
         {"--max-open-matches", "40",
          [](const ServerSettings& s) { return s.quotas.maxOpenMatches; }, 40},
         {"--max-invitations", "2",
@@ -55,6 +59,16 @@ TEST(ServerOptionsTest, EachLimitReachesItsSetting) {
             SCOPED_TRACE(bad);
             EXPECT_FALSE(parseArgs({c.option, bad}));
         }
+    }
+    // Proxies: repeated or listed, each an IP address.
+    Expected<ServerOptions> proxies =
+        parseArgs({"--trusted-proxy", "127.0.0.2,::ffff:127.0.0.3", "--trusted-proxy", "::1"});
+    ASSERT_TRUE(proxies) << proxies.getError();
+    EXPECT_EQ(proxies->settings.transport.trustedProxies,
+              (std::vector<std::string>{"127.0.0.2", "127.0.0.3", "::1"}));
+    for (const char* bad : {"", "proxy.local", "127.0.0.1,", "127.0.0.1:80"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parseArgs({"--trusted-proxy", bad}));
     }
     // A reply the game client could not read is refused.
     EXPECT_FALSE(parseArgs({"--max-reply-bytes", "4194305"}));

@@ -29,9 +29,9 @@ public:
         std::string protocols;     // Sec-WebSocket-Protocol; none when empty
         std::string target = "/";
         // As a proxy in front of the server, or a slow device, would.
-        std::string preamble;       // bytes written before the upgrade request
-        std::string forwardedFor;   // an X-Forwarded-For header; none when empty
-        int receiveBufferBytes = 0; // the socket's receive buffer, when set
+        std::string preamble = {};     // bytes written before the upgrade request
+        std::string forwardedFor = {}; // an X-Forwarded-For header; none when empty
+        int receiveBufferBytes = 0;    // the socket's receive buffer, when set
     };
     static std::unique_ptr<TestSocket> connect(uint16_t port, const Handshake& handshake);
     // The Sec-WebSocket-Protocol the server answered with.
