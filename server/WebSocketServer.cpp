@@ -648,8 +648,8 @@ private:
         }
     }
 
-    // While the queue is above the mark, checks after stallTimeout that
-    // some message was written meanwhile.
+    // From when the queue rises above the mark, the peer has stallTimeout
+    // after the last message it took to take another.
     void watchForStall() {
         if (stallWatched || queuedBytes <= server.settings.stallMarkBytes) {
             return;
@@ -658,8 +658,12 @@ private:
             stallTimer.emplace(ws.get_executor());
         }
         stallWatched = true;
-        writtenAtWatch = messagesWritten;
-        stallTimer->expires_after(server.settings.stallTimeout);
+        aboveMarkSince = std::chrono::steady_clock::now();
+        checkStallAt(aboveMarkSince + server.settings.stallTimeout);
+    }
+
+    void checkStallAt(std::chrono::steady_clock::time_point when) {
+        stallTimer->expires_at(when);
         stallTimer->async_wait([weak = weak_from_this()](error_code ec) {
             if (auto self = weak.lock(); self && !ec) {
                 self->onStallCheck();
@@ -668,15 +672,17 @@ private:
     }
 
     void onStallCheck() {
-        stallWatched = false;
         if (!open || queuedBytes <= server.settings.stallMarkBytes) {
+            stallWatched = false;
             return;
         }
-        if (messagesWritten == writtenAtWatch) {
+        auto deadline = std::max(aboveMarkSince, lastWritten) + server.settings.stallTimeout;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            stallWatched = false;
             drop("peer does not read its messages");
             return;
         }
-        watchForStall();
+        checkStallAt(deadline);
     }
 
     // Ends the connection at once: a close message would wait behind
@@ -703,6 +709,7 @@ private:
         queuedBytes -= outbox.front()->size();
         outbox.erase(outbox.begin());
         ++messagesWritten;
+        lastWritten = std::chrono::steady_clock::now();
         if (ec) {
             closing = true;
             outbox.clear();
@@ -742,7 +749,8 @@ private:
     // it has been written.
     uint64_t messagesQueued = 0;
     uint64_t messagesWritten = 0;
-    uint64_t writtenAtWatch = 0;
+    std::chrono::steady_clock::time_point aboveMarkSince{};
+    std::chrono::steady_clock::time_point lastWritten{};
     uint64_t requestsSent = 0;
     uint64_t requestsFinished = 0;
     uint64_t largeRequest = 0;   // the last sent; outstanding while not finished

@@ -253,10 +253,11 @@ public:
         std::string log = (dir / (std::string(name) + ".log")).string();
         // Simulated players move the moment they may, far faster than people,
         // all from one address: the per-connection message limit and the
-        // per-address connection limit are lifted for them.
+        // per-address limits on connections and new players are lifted for
+        // them.
         pid_t pid = spawn({GLYPHMOOR_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db,
                            "--threads", "1", "--rate", "1000000", "--max-connections", "25000",
-                           "--max-per-address", "100000"},
+                           "--max-per-address", "100000", "--new-account-burst", "1000000000"},
                           cpus, log);
         port = waitForPort(log);
         return pid;
