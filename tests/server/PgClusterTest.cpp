@@ -45,7 +45,8 @@ protected:
         std::filesystem::create_directories(dir.file("words"));
         writeTestWords(dir.file("words"));
         for (int i = 0; i < 2; ++i) {
-            std::vector<std::string> args{"--db", location};
+            // All their players come from loopback.
+            std::vector<std::string> args{"--db", location, "--new-account-burst", "1000000"};
             args.insert(args.end(), serverArgs.begin(), serverArgs.end());
             servers[i] =
                 std::make_unique<ServerProcess>(dir, "server" + std::to_string(i) + ".log", args);
