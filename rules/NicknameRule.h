@@ -4,6 +4,9 @@
 // and the server before it stores it, so the two never disagree on a name:
 // the client is never told when the server refuses a rename.
 
+#include "rules/CodePointRange.h"
+#include "rules/UnseenCodePoints.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,14 +56,11 @@ inline bool changesDirection(int32_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
-// Spaces, joiners, fillers and selectors: nothing a reader could see alone.
-inline bool isInvisible(int32_t c) {
-    return c == 0x20 || c == 0xa0 || c == 0xad || c == 0x034f || c == 0x115f || c == 0x1160 ||
-           c == 0x1680 || c == 0x180e || (c >= 0x2000 && c <= 0x200f) || c == 0x202f ||
-           (c >= 0x205f && c <= 0x206f) || c == 0x3000 || c == 0x3164 ||
-           (c >= 0xfe00 && c <= 0xfe0f) || c == 0xfeff || c == 0xffa0 ||
-           (c >= 0xfff9 && c <= 0xfffb) || (c >= 0xe0000 && c <= 0xe007f) ||
-           (c >= 0xe0100 && c <= 0xe01ef);
+// Spaces, joiners, fillers, selectors, format characters and marks, which
+// need a base to show on: nothing a reader could see alone, as Unicode's
+// own properties say.
+inline bool showsNothingAlone(int32_t c) {
+    return tableHolds(kUnseenCodePoints, c);
 }
 
 } // namespace detail
@@ -86,7 +86,7 @@ inline std::string findNicknameProblem(std::string_view name) {
         if (detail::changesDirection(c)) {
             return "The nickname must not change the writing direction";
         }
-        visible = visible || !detail::isInvisible(c);
+        visible = visible || !detail::showsNothingAlone(c);
     }
     if (!visible) {
         return "The nickname needs a visible character";

@@ -41,6 +41,18 @@ TEST(NicknameRuleTest, RefusesNamesThatHideOrReorderText) {
         {"\xe3\x85\xa4", "visible"},                     // Hangul filler
         {"\xc2\xa0\xef\xbb\xbf\xef\xb8\x8f", "visible"}, // no-break space, BOM, selector
         {"\xf3\xa0\x80\x81", "visible"},                 // a tag character
+        // Blank or needing a base, by Unicode's own properties.
+        {"\xe2\xa0\x80", "visible"},             // U+2800, Braille pattern blank
+        {"\xe1\x9e\xb4", "visible"},             // U+17B4, Khmer inherent vowel
+        {"\xcc\x81", "visible"},                 // U+0301, a lone combining accent
+        {"\xf0\x9d\x85\xb3", "visible"},         // U+1D173, musical begin beam
+        {"\xe1\xa0\x8b\xe2\x83\x9d", "visible"}, // U+180B selector, U+20DD enclosing circle
+        {"\xe0\xa4\x83", "visible"},             // U+0903, a spacing mark alone
+        {"\xf0\x9b\xb2\xa0", "visible"},         // U+1BCA0, shorthand format
+        {" \xcc\x81\xe3\x80\x80", "visible"},    // a mark on a space, ideographic space
+        {"e\xcc\x81", ""},                       // a mark on its base
+        {"\xe2\xa0\x81", ""},                    // U+2801, a Braille dot
+        {"\xf0\x9f\x98\x80", ""},                // an emoji
         {"bad\xff", "not valid"},
         {"\xc0\xaf", "not valid"},     // overlong
         {"\xed\xa0\x80", "not valid"}, // a surrogate

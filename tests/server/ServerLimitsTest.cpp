@@ -553,6 +553,7 @@ TEST_F(ServerLimitsTest, NicknamesThatHideOrReorderTextAreRefused) {
          "not change the writing direction"},
         {"c1\xc2\x9b", "control characters"},
         {"\xe2\x80\x8b\xc2\xa0", "needs a visible character"},
+        {"\xe2\xa0\x80\xcc\x81", "needs a visible character"}, // Braille blank, lone accent
     };
     auto socket = connect("ann-key");
     std::string ann = login(*socket, "Ann");
