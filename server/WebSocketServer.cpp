@@ -616,6 +616,9 @@ private:
         if (++requestsFinished == largeRequest) {
             largeReplyEnds = messagesQueued;
         }
+        // A reply already written, or none at all, frees the held request
+        // here; otherwise its last write does.
+        releaseHeld();
         readNext();
     }
 
@@ -688,8 +691,8 @@ private:
     // Ends the connection at once: a close message would wait behind
     // writes that never finish.
     void drop(const char* reason) {
-        if (closeReason.empty() || !closing) {
-            closeReason = reason;
+        if (!closing || closeReason.empty()) {
+            closeReason = reason; // else the close under way names it
         }
         closing = true;
         held.reset();
