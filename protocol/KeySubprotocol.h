@@ -12,6 +12,8 @@
 //
 // Header-only, on the standard library alone, so the web host can use it.
 
+#include "protocol/HeaderText.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,16 +31,6 @@ inline constexpr std::string_view kDigits =
 inline int digitValue(char c) {
     size_t at = kDigits.find(c);
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
-}
-
-inline std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 } // namespace detail
@@ -108,7 +100,7 @@ inline Offer readOffer(std::string_view list) {
     Offer offer;
     while (!list.empty()) {
         size_t comma = list.find(',');
-        std::string_view entry = detail::trimBlanks(list.substr(0, comma));
+        std::string_view entry = header::trimBlanks(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         if (entry == kName) {
             offer.namesProtocol = true;

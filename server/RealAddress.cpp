@@ -1,5 +1,7 @@
 #include "RealAddress.h"
 
+#include "protocol/HeaderText.h"
+
 #include <boost/asio/ip/address.hpp>
 
 #include <array>
@@ -98,16 +100,6 @@ ProxyHeader readBinary(std::string_view bytes) {
     return withState(ProxyHeader::State::kInvalid);
 }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 } // namespace
 
 std::string normalizeAddress(std::string_view text) {
@@ -143,7 +135,7 @@ std::string readForwardedFor(std::string_view header,
     while (!header.empty()) {
         size_t comma = header.rfind(',');
         std::string_view entry =
-            trim(comma == std::string_view::npos ? header : header.substr(comma + 1));
+            header::trimBlanks(comma == std::string_view::npos ? header : header.substr(comma + 1));
         header = comma == std::string_view::npos ? std::string_view() : header.substr(0, comma);
         std::string address = normalizeAddress(entry);
         if (address.empty()) {

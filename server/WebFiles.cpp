@@ -1,6 +1,7 @@
 #include "WebFiles.h"
 
 #include "HexDigit.h"
+#include "protocol/HeaderText.h"
 
 #include <sys/stat.h>
 
@@ -65,21 +66,11 @@ bool equalsFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // Calls `each` with every entry of a comma-separated header list.
 template <class Each> void forEachListed(std::string_view list, Each each) {
     while (!list.empty()) {
         size_t comma = list.find(',');
-        std::string_view entry = trim(list.substr(0, comma));
+        std::string_view entry = header::trimBlanks(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         if (!entry.empty()) {
             each(entry);
@@ -149,7 +140,7 @@ std::string httpDate(time_t when) {
 }
 
 std::optional<time_t> readHttpDate(std::string_view text) {
-    std::string copy(trim(text));
+    std::string copy(header::trimBlanks(text));
     struct tm parts {};
     const char* end = ::strptime(copy.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &parts);
     if (!end || *end != '\0') {
@@ -190,10 +181,10 @@ bool acceptsCoding(std::string_view acceptEncoding, std::string_view coding) {
     bool byStar = false;
     forEachListed(acceptEncoding, [&](std::string_view entry) {
         size_t semicolon = entry.find(';');
-        std::string_view name = trim(entry.substr(0, semicolon));
+        std::string_view name = header::trimBlanks(entry.substr(0, semicolon));
         bool wanted = true;
         if (semicolon != std::string_view::npos) {
-            std::string_view parameter = trim(entry.substr(semicolon + 1));
+            std::string_view parameter = header::trimBlanks(entry.substr(semicolon + 1));
             if (parameter.size() > 2 && (parameter[0] == 'q' || parameter[0] == 'Q') &&
                 parameter[1] == '=') {
                 std::string quality(parameter.substr(2));
