@@ -151,8 +151,9 @@ public:
 
 private:
     WordCheck checkSelectedWord(const std::string& word) const;
-    // The signed-in player, whose side the match is seen from.
-    static String* currentUserID();
+    // The player of this device, whose side the match is seen from: the one
+    // a turn is recorded for, also between a reconnection and its login.
+    static String* localUserID();
     // Letter stats in the other player's view; entries that are not numbers
     // are kept as they are.
     static Array* otherSideStats(Array* stats);

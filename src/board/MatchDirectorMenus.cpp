@@ -57,21 +57,21 @@ void MatchDirector::showMatchInfo() {
     Size visible = visibleSize();
     const float w = visible.width;
     const float h = visible.height;
-    String* name = gameMatch->getOppName(currentUserID());
+    String* name = gameMatch->getOppName(localUserID());
     // A finished match is nobody's turn: the turn note gives the result,
     // under the winner's avatar as the arrow points there.
     const bool over = gameMatch->checkIfMatchDone();
-    const std::string result = gameMatch->checkIfMatchWin(currentUserID()) ? "You Win" : "You Lose";
+    const std::string result = gameMatch->checkIfMatchWin(localUserID()) ? "You Win" : "You Lose";
     const Point turnNote{arrowX(), h - 210};
     if (playerType == 0) {
         showFloatingMessage(this, over ? result : "Your Turn", turnNote);
-        String* word = gameMatch->getOppPlayedWord(currentUserID());
+        String* word = gameMatch->getOppPlayedWord(localUserID());
         std::string note;
         if (name && word) {
             if (word->length() == 0) {
                 note = name->getText() + " Passed";
             } else {
-                highlightTiles(gameMatch->getOppPlayedIndexs(currentUserID()));
+                highlightTiles(gameMatch->getOppPlayedIndexs(localUserID()));
                 note = name->getText() + " Played " + word->getText();
             }
         } else if (name) {
@@ -82,11 +82,11 @@ void MatchDirector::showMatchInfo() {
         showFloatingMessage(this, note, Point{w - 180, h - 90});
         return;
     }
-    if (String* word = gameMatch->getOwnPlayedWord(currentUserID())) {
+    if (String* word = gameMatch->getOwnPlayedWord(localUserID())) {
         if (word->length() == 0) {
             showFloatingMessage(this, "You Passed", Point{180, h - 90});
         } else {
-            highlightTiles(gameMatch->getOwnPlayedIndexs(currentUserID()));
+            highlightTiles(gameMatch->getOwnPlayedIndexs(localUserID()));
             showFloatingMessage(this, "You Played " + word->getText(), Point{180, h - 90});
         }
     }
@@ -105,13 +105,13 @@ void MatchDirector::showMatchOptionView() {
         showGameManagerInputView();
         return;
     }
-    String* name = gameMatch->getOppName(currentUserID());
+    String* name = gameMatch->getOppName(localUserID());
     std::string title = playerType == 0 ? "Your Turn"
                         : name          ? "Wating For " + name->getText() + " Turn"
                                         : "Wating For Opp Join";
     GameAlertView* view = titledAlert("match_option_view", title);
-    appendOwnLastMove(view, gameMatch, currentUserID());
-    appendOppLastMove(view, gameMatch, currentUserID());
+    appendOwnLastMove(view, gameMatch, localUserID());
+    appendOppLastMove(view, gameMatch, localUserID());
     view->appendOtherbutton(alertButton("Played Words", 4));
     view->appendOtherbutton(alertButton("Resign", 2));
     if (playerType == 0) {
@@ -142,11 +142,11 @@ void MatchDirector::showModeMatchInfo() {
         return;
     }
     GameAlertView* view = titledAlert("update_match_info", "Your Turn");
-    appendOwnLastMove(view, gameMatch, currentUserID());
-    if (!gameMatch->getOppName(currentUserID())) {
+    appendOwnLastMove(view, gameMatch, localUserID());
+    if (!gameMatch->getOppName(localUserID())) {
         return;
     }
-    appendOppLastMove(view, gameMatch, currentUserID());
+    appendOppLastMove(view, gameMatch, localUserID());
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
@@ -155,8 +155,8 @@ void MatchDirector::showPlayedWords() {
         return;
     }
     GameAlertView* view = titledAlert("played_words_match_info", "Played Words");
-    Array* mine = gameMatch->getOwnPlayedWords(currentUserID());
-    Array* theirs = gameMatch->getOppPlayedWords(currentUserID());
+    Array* mine = gameMatch->getOwnPlayedWords(localUserID());
+    Array* theirs = gameMatch->getOppPlayedWords(localUserID());
     size_t count = std::max(mine ? mine->count() : 0, theirs ? theirs->count() : 0);
     for (size_t i = 0; i < count; ++i) {
         if (auto* word = mine ? valueCast<String>(mine->objectAtIndex(i)) : nullptr) {
@@ -170,9 +170,9 @@ void MatchDirector::showPlayedWords() {
 }
 
 void MatchDirector::modeMatchInfoDidClose() {
-    String* word = gameMatch ? gameMatch->getOppPlayedWord(currentUserID()) : nullptr;
+    String* word = gameMatch ? gameMatch->getOppPlayedWord(localUserID()) : nullptr;
     if (word && word->length() > 0) {
-        highlightTiles(gameMatch->getOppPlayedIndexs(currentUserID()));
+        highlightTiles(gameMatch->getOppPlayedIndexs(localUserID()));
     }
 }
 
@@ -234,7 +234,7 @@ void MatchDirector::passMethod() {
 void MatchDirector::rematchMethod() {
     GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
     center->tracvEvent("rematch", "");
-    center->createMatchWithUser(gameMatch ? gameMatch->getOppUser(currentUserID()) : nullptr);
+    center->createMatchWithUser(gameMatch ? gameMatch->getOppUser(localUserID()) : nullptr);
 }
 
 void MatchDirector::goBack() {

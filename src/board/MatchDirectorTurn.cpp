@@ -334,7 +334,7 @@ void MatchDirector::updateMatchDirector(GameMatch* match, bool joined) {
         showModeMatchInfo();
         return;
     }
-    String* name = gameMatch->getOppName(currentUserID());
+    String* name = gameMatch->getOppName(localUserID());
     if (name && GameDataCenter::sharedGameDataCenter()->getIsInForground()) {
         Size visible = visibleSize();
         showFloatingMessage(this, name->getText() + " joined this match\n",
@@ -363,16 +363,16 @@ void MatchDirector::showOwnPlayedWordWithAnimate(Ref*) {
     if (!gameMatch) {
         return;
     }
-    String* word = gameMatch->getOwnPlayedWord(currentUserID());
+    String* word = gameMatch->getOwnPlayedWord(localUserID());
     std::string text;
     if (!word) {
-        GameUser* self = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
+        GameUser* self = GameDataCenter::sharedGameDataCenter()->getLocalUser();
         text = self && self->getUserName() ? self->getUserName()->getText() : "";
     } else if (word->length() == 0) {
         text = "You passed";
     } else {
         text = "You played " + word->getText();
-        highlightTiles(gameMatch->getOwnPlayedIndexs(currentUserID()));
+        highlightTiles(gameMatch->getOwnPlayedIndexs(localUserID()));
     }
     showFloatingMessage(this, text, ownScoreButton->getPosition());
 }
@@ -381,8 +381,8 @@ void MatchDirector::showOppPlayedWordWithAnimate(Ref*) {
     if (!gameMatch) {
         return;
     }
-    String* name = gameMatch->getOppName(currentUserID());
-    String* word = gameMatch->getOppPlayedWord(currentUserID());
+    String* name = gameMatch->getOppName(localUserID());
+    String* word = gameMatch->getOppPlayedWord(localUserID());
     std::string text;
     if (!name) {
         text = "wait for join";
@@ -392,7 +392,7 @@ void MatchDirector::showOppPlayedWordWithAnimate(Ref*) {
         text = name->getText() + " passed";
     } else {
         text = name->getText() + " played " + word->getText();
-        highlightTiles(gameMatch->getOppPlayedIndexs(currentUserID()));
+        highlightTiles(gameMatch->getOppPlayedIndexs(localUserID()));
     }
     showFloatingMessage(this, text, oppScoreButton->getPosition(), 10);
 }

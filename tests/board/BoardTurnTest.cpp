@@ -151,6 +151,35 @@ TEST_F(BoardTurnTest, RefusedWordsShowTheirAlertAndStayInTheRow) {
     }
 }
 
+TEST_F(BoardTurnTest, EarlierWordsAreThoseOfThePlayerTheTurnIsRecordedFor) {
+    // Between a reconnection and its login reply nobody is signed in; the
+    // turn would still be recorded for the stored player.
+    struct Case {
+        std::string name;
+        std::string played;
+    };
+    const Case cases[] = {
+        {"my earlier word", R"(,"played_words":{"me":[{"word":"CATS","index":[0,1,2,3]}]},)"
+                            R"("last_player":"you")"},
+        {"their earlier word", R"(,"played_words":{"you":[{"word":"CATS","index":[0,1,2,3]}]},)"
+                               R"("last_player":"you")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(matchText(stats(kNeutral), c.played));
+        center->setCurrentUser(nullptr);
+        ASSERT_EQ(b->getPlayerTypeShown(), 0);
+        submitCat();
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_NE(alerts()[0].find("has already been played"), std::string::npos) << alerts()[0];
+        EXPECT_TRUE(sentOfType("submit_match").empty());
+        EXPECT_FALSE(b->getIsEating());
+        Director::getInstance()->popScene();
+        step(0);
+        host.clearCalls();
+    }
+}
+
 TEST_F(BoardTurnTest, SubmitWhileDisconnectedOnlySaysSo) {
     MatchDirector* b = showBoard(matchText(stats(kNeutral)));
     center->getWebSocketClient()->setConnected(false);
