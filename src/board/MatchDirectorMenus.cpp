@@ -47,6 +47,20 @@ bool isForeground() {
     return GameDataCenter::sharedGameDataCenter()->getIsInForground();
 }
 
+constexpr const char* kSummaryUID = "match_manage_input_view";
+
+// Several boards may have their summary up at once (a list reply with two
+// finished matches): each card names its match, so an answer reaches only
+// the board it was asked for.
+std::string summaryUID(const GameMatch* match) {
+    std::string uid = kSummaryUID;
+    if (const String* id = match ? match->getMatchID() : nullptr) {
+        uid += ':';
+        uid += id->getText();
+    }
+    return uid;
+}
+
 } // namespace
 
 void MatchDirector::showMatchInfo() {
@@ -125,7 +139,7 @@ void MatchDirector::showGameManagerInputView() {
         return;
     }
     GameAlertView* view =
-        makeMatchSummary("match_manage_input_view", gameMatch, getOwnScore(), getOppScore());
+        makeMatchSummary(summaryUID(gameMatch).c_str(), gameMatch, getOwnScore(), getOppScore());
     view->appendOtherbutton(alertButton("Remove", 1));
     view->appendOtherbutton(alertButton("Rematch", 2));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
@@ -183,7 +197,7 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
     // The board may be let go by what a command does; finish with it held.
     RefPtr<MatchDirector> keep = this;
     bool closed = pressedIndex == cancelIndex;
-    if (uid->isEqualToText("match_manage_input_view")) {
+    if (uid->isEqualToText(summaryUID(gameMatch))) {
         if (!closed && pressedIndex == 1) {
             removeMethod();
         } else if (!closed && pressedIndex == 2) {
