@@ -224,7 +224,9 @@ void MatchDirector::onEnter() {
     recountScores();
     showMatchInfo();
     GameDataCenter::sharedGameDataCenter()->showAds(true);
-    setTouchState(true);
+    // Back during its crossing (a late reply replaced the scene, the match
+    // opened again): the word already went out, so touches wait for the end.
+    setTouchState(!isEating);
     setKeypadEnabled(true);
     isOnStage = true;
 }

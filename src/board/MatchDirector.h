@@ -54,6 +54,7 @@ public:
     void updateScoreViews();
     void onEnter() override;
     void onExit() override;
+    void cleanup() override;
 
     // Rules.
     void createAllLetterSprites();
@@ -78,6 +79,15 @@ public:
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
     void selectedLetterItemWithIndex(int index);
+    // What a tap on tile `index` does, wherever the tile is drawn on its way
+    // between the board and the word row: for keys, which name tiles by
+    // their place. A tile held by a finger is let go first; nothing changes
+    // while the word is eaten or touches are off.
+    void tapTile(int index);
+    // The tile held by a finger goes back as if its touch were cancelled.
+    void letGoHeldTile();
+    // Whether a tile is held by a finger now.
+    bool getIsHoldingTile() const { return touchedLetterItem != nullptr; }
     void setLetterItemNormal(int index);
     void setAllLetterItemNormal();
     void reLayoutSelectedLetterItems();
@@ -164,7 +174,12 @@ private:
     bool localPlayerIsCreator() const;
     void storeTileStates(const std::vector<int>& states);
     std::vector<int> tileStates() const;
+
+public:
+    // The board place of one of this board's tiles.
     int indexOf(const LetterSprite* tile) const;
+
+private:
     // Score preview of one tile joining or leaving the word.
     void countTileIn(const LetterSprite* tile);
     void countTileOut(const LetterSprite* tile);
@@ -172,6 +187,9 @@ private:
     void removeFromWord(LetterSprite* tile);
     // Captures one tile of the word (board view).
     void eatTile(LetterSprite* tile);
+    // The creature leaves: the rest of the word is captured, protection
+    // recomputed and the states kept.
+    void endCrossing();
     void showScorePanel();
     // Takes in the last change that came while the word was eaten.
     void takeDeferredMatch();

@@ -157,18 +157,37 @@ void MatchDirector::update(float) {
         }
     }
     if (e >= visibleSize().width + 183) {
-        eatSprite->stopAllActions();
-        unscheduleUpdate();
-        // A long last frame can carry the creature past the last tiles
-        // without coming near them: every tile of the word is still eaten.
-        while (!selectedLetterItems->empty()) {
-            eatTile(static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(0)));
-            selectedLetterItems->removeObjectAtIndex(0);
-        }
-        checkAndSetOwnedLetterItem();
-        storeTileStates(tileStates());
+        endCrossing();
         showScorePanel();
     }
+}
+
+void MatchDirector::endCrossing() {
+    eatSprite->stopAllActions();
+    eatSprite->setPosition(Point{visibleSize().width + 183, eatSprite->getPosition().y});
+    unscheduleUpdate();
+    // A long last frame can carry the creature past the last tiles
+    // without coming near them: every tile of the word is still eaten.
+    while (!selectedLetterItems->empty()) {
+        eatTile(static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(0)));
+        selectedLetterItems->removeObjectAtIndex(0);
+    }
+    checkAndSetOwnedLetterItem();
+    storeTileStates(tileStates());
+}
+
+void MatchDirector::cleanup() {
+    ColorLayer::cleanup();
+    if (!isEating || !eatSprite) {
+        return;
+    }
+    // Its scene was popped or replaced mid-turn: every action has stopped,
+    // so the crossing and the panel would never end. The turn went out when
+    // it was recorded; only its picture is cut short.
+    endCrossing();
+    removeChildByTag(kScorePanelTag, true);
+    setIsEating(false);
+    takeDeferredMatch();
 }
 
 void MatchDirector::showScorePanel() {
