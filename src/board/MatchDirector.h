@@ -139,6 +139,9 @@ public:
     int getOppScoreChange() const { return oppScoreChange; }
     int getPlayerTypeShown() const { return playerType; }
     uint32_t getSubmitMessageID() const { return submitMessageID; }
+    // Whether the board's turn went out and its reply has not come yet: only
+    // then does the board hold a turn the server's record lacks.
+    bool getIsSubmitting() const { return isSubmitting; }
     bool getIsOnStage() const { return isOnStage; }
     bool getTouchEnabled() const { return touchEnabled; }
     float getCellWidth() const { return cellWidth; }
@@ -193,6 +196,15 @@ private:
     void showScorePanel();
     // Takes in the last change that came while the word was eaten.
     void takeDeferredMatch();
+    // Replies to the board's turn and to its asking for the server's record.
+    void didFinishRequest(Ref* object);
+    // The server refused the turn: the board goes back to the record from
+    // before it and asks for the server's own.
+    void turnWasRefused(const String* reason);
+    // Takes `match` in as the record the server holds (`convert`: in the
+    // stored view), keeping the word being spelled; at the end of the
+    // crossing if one runs.
+    void takeServerRecord(GameMatch* match, bool convert);
     // Scores from the tiles, with the preview of the word in the row.
     void recountScores();
     // The word's tiles back on the board, its preview gone.
@@ -231,6 +243,14 @@ private:
     double touchBeganTime = 0;
     int playerType = 0;
     uint32_t submitMessageID = 0;
+    bool isSubmitting = false;
+    // The record from before the turn in flight, in the board's view.
+    RefPtr<GameMatch> beforeTurn;
+    // The list asked for after a refusal, for the server's record.
+    uint32_t recordRequestID = 0;
+    // The record to take in once the crossing ends, after a refusal.
+    RefPtr<GameMatch> refusedRecord;
+    bool refusedRecordConverts = false;
     // The latest change pushed while the word is eaten; taken in at the end.
     RefPtr<GameMatch> deferredMatch;
     bool deferredJoined = false;

@@ -215,7 +215,7 @@ void GameDirector::handleListReply(GameMessage* message) {
                 }
             }
             if (kept) {
-                if (isListedMatchNews(kept->getGameMatch(), match)) {
+                if (isListedMatchNews(kept->getGameMatch(), match, kept->getIsSubmitting())) {
                     kept->updateMatchDirector(match, false);
                 }
                 insertMatchDirector(kept);

@@ -97,10 +97,17 @@ TEST_F(ListMomentsTest, AReconnectionTakesIntoTheBoardOnlyAMatchThatChanged) {
 }
 
 TEST_F(ListMomentsTest, AListFromBeforeOurTurnReachedTheServerDoesNotUndoIt) {
-    const std::string ours = matchWithID(
-        "A", R"(,"last_player":"me","played_words":{"me":[{"word":"CAT","index":[0,1,2]}]})");
-    signInWith(ours);
+    // Our turn is out and its reply has not come when the link drops.
+    signInWith(matchWithID("A"));
     MatchDirector* entry = static_cast<MatchDirector*>(main->getMatchDirectors()->objectAtIndex(0));
+    Director::getInstance()->pushScene(entry->getScene());
+    step(0);
+    for (int tile : {0, 1, 2}) {
+        tap(entry->boardPlaceOf(tile));
+    }
+    wait(0.4);
+    tap(Point{660, 1230});
+    ASSERT_TRUE(entry->getIsSubmitting());
     reconnectWith(matchWithID("A"));
     ASSERT_NE(entry->getGameMatch()->getOwnPlayedWord(
                   GameDataCenter::sharedGameDataCenter()->getCurrentUserID()),
