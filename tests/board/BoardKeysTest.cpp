@@ -44,6 +44,14 @@ protected:
         return tiles;
     }
 
+    // A board whose word DOG, typed and sent, is being eaten.
+    MatchDirector* boardEatingDog() {
+        MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+        play("type dog\nwait 0.4\n");
+        play("key return\nwait 0.5\n");
+        return b;
+    }
+
     BoardKeys keys;
 };
 
@@ -158,9 +166,7 @@ TEST_F(BoardKeysTest, AKeyWhileTheMouseHoldsATileLetsItGoFirst) {
 
 TEST_F(BoardKeysTest, NoKeyOrTouchChangesTheWordWhileItIsEaten) {
     // A screen went over the board mid-crossing and the player came back.
-    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
-    play("type dog\nwait 0.4\n");
-    play("key return\nwait 0.5\n");
+    MatchDirector* b = boardEatingDog();
     ASSERT_TRUE(b->getIsEating());
     Director::getInstance()->pushScene(Scene::create());
     step(0.5);
@@ -188,9 +194,7 @@ TEST_F(BoardKeysTest, NoKeyOrTouchChangesTheWordWhileItIsEaten) {
 
 TEST_F(BoardKeysTest, ABoardLeftMidCrossingIsWholeWhenOpenedAgain) {
     // A late reply replaced its scene: the crossing's actions are gone.
-    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
-    play("type dog\nwait 0.4\n");
-    play("key return\nwait 0.5\n");
+    MatchDirector* b = boardEatingDog();
     ASSERT_TRUE(b->getIsEating());
     Director::getInstance()->replaceScene(Scene::create());
     step(0.5);
