@@ -21,8 +21,9 @@ int gainOf(int state) {
     }
 }
 
-// A tap at the middle of `node` as a finger would make it: down and up at
-// once, well inside the board's tap time.
+// A tap at the middle of a button as a finger would make it: down and up at
+// once, well inside the board's tap time. Buttons stay where they are;
+// tiles move, so they are tapped by their place instead (`tapTile`).
 void tapOn(const Node* node) {
     Rect box = node->getBoundingBox();
     Point middle{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
@@ -42,7 +43,7 @@ MatchDirector* BoardKeys::findBoard() const {
     }
     for (const RefPtr<Node>& child : scene->getChildren()) {
         auto* board = dynamic_cast<MatchDirector*>(child.get());
-        if (board && board->getIsOnStage() && board->getTouchEnabled()) {
+        if (board && board->getIsOnStage() && board->getTouchEnabled() && !board->getIsEating()) {
             return board;
         }
     }
@@ -57,6 +58,8 @@ bool BoardKeys::typeLetter(char letter) const {
     if (!board) {
         return false;
     }
+    // A tile held by the mouse goes back first, so it counts as free.
+    board->letGoHeldTile();
     LetterSprite* best = nullptr;
     for (size_t i = 0; i < board->getLetterItems()->count(); ++i) {
         LetterSprite* tile = board->getLetterItem(i);
@@ -69,7 +72,7 @@ bool BoardKeys::typeLetter(char letter) const {
         }
     }
     if (best) {
-        tapOn(best);
+        board->tapTile(board->indexOf(best));
     }
     // A letter the board lacks is still the board's key: nothing else wants it.
     return true;
@@ -77,15 +80,20 @@ bool BoardKeys::typeLetter(char letter) const {
 
 bool BoardKeys::takeBack() const {
     MatchDirector* board = findBoard();
-    Array* word = board ? board->getSelectedLetterItems() : nullptr;
-    if (!word || word->count() == 0) {
+    if (!board) {
         return false;
     }
-    auto* last = dynamic_cast<Node*>(word->objectAtIndex(word->count() - 1));
+    const bool held = board->getIsHoldingTile();
+    board->letGoHeldTile();
+    Array* word = board->getSelectedLetterItems();
+    if (word->count() == 0) {
+        return held;
+    }
+    auto* last = dynamic_cast<LetterSprite*>(word->objectAtIndex(word->count() - 1));
     if (!last) {
         return false;
     }
-    tapOn(last);
+    board->tapTile(board->indexOf(last));
     return true;
 }
 
@@ -96,6 +104,7 @@ bool BoardKeys::submit() const {
         board->getPlayerTypeShown() != 0) {
         return false;
     }
+    board->letGoHeldTile();
     tapOn(board->getSubmitButton());
     return true;
 }
@@ -105,6 +114,7 @@ bool BoardKeys::clear() const {
     if (!board || board->getSelectedLetterItems()->count() == 0) {
         return false;
     }
+    board->letGoHeldTile();
     tapOn(board->getBackButton()); // the clear button while a word is spelled
     return true;
 }

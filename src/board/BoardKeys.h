@@ -3,9 +3,11 @@
 // Keyboard play on a match's board: a letter adds the free tile with that
 // letter that wins the most (a neutral or unprotected opponent's tile before
 // one's own), Backspace takes the last tile of the word back, Return submits
-// the word and Escape clears it. Each key is a tap on that tile or button
-// through the touch dispatcher, so the board applies its rules and
-// animations exactly as for a finger.
+// the word and Escape clears it. A letter or Backspace taps its tile by the
+// tile's place (a tile on its way to or from the word row lies over
+// others), Return and Escape tap their button through the touch
+// dispatcher, so the board applies its rules and animations exactly as for
+// a finger. A tile the mouse holds is let go first.
 //
 // Each call tells whether the board took the key. It does not when no
 // board is the running screen, a card covers it (`isCovered`), the board

@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/NineSliceSprite.h"
+#include "engine/NotificationCenter.h"
 #include "model/MoveTimeText.h"
 #include "model/Utilities.h"
 #include "net/GameDataCenter.h"
@@ -105,6 +106,9 @@ bool MatchDirector::init() {
     arrowSprite->addChild(moveTimeLabel);
     // The time counts down while the board is shown.
     schedule([this](float) { showMoveTimeLeft(); }, 1.0f, "move_time_left");
+    NotificationCenter::getInstance()->addObserver(
+        this, kGameDataCenterDidFinishRequestNotification,
+        [this](Ref* object) { didFinishRequest(object); });
     return true;
 }
 
@@ -119,6 +123,7 @@ void MatchDirector::showMoveTimeLeft() {
 }
 
 MatchDirector::~MatchDirector() {
+    NotificationCenter::getInstance()->removeAllObservers(this);
     // Empty the arrays first: tiles go before the rest of the board.
     if (selectedLetterItems) {
         selectedLetterItems->removeAllObjects();
@@ -224,7 +229,9 @@ void MatchDirector::onEnter() {
     recountScores();
     showMatchInfo();
     GameDataCenter::sharedGameDataCenter()->showAds(true);
-    setTouchState(true);
+    // Back during its crossing (a late reply replaced the scene, the match
+    // opened again): the word already went out, so touches wait for the end.
+    setTouchState(!isEating);
     setKeypadEnabled(true);
     isOnStage = true;
 }

@@ -54,6 +54,7 @@ public:
     void updateScoreViews();
     void onEnter() override;
     void onExit() override;
+    void cleanup() override;
 
     // Rules.
     void createAllLetterSprites();
@@ -78,6 +79,15 @@ public:
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
     void selectedLetterItemWithIndex(int index);
+    // What a tap on tile `index` does, wherever the tile is drawn on its way
+    // between the board and the word row: for keys, which name tiles by
+    // their place. A tile held by a finger is let go first; nothing changes
+    // while the word is eaten or touches are off.
+    void tapTile(int index);
+    // The tile held by a finger goes back as if its touch were cancelled.
+    void letGoHeldTile();
+    // Whether a tile is held by a finger now.
+    bool getIsHoldingTile() const { return touchedLetterItem != nullptr; }
     void setLetterItemNormal(int index);
     void setAllLetterItemNormal();
     void reLayoutSelectedLetterItems();
@@ -129,6 +139,9 @@ public:
     int getOppScoreChange() const { return oppScoreChange; }
     int getPlayerTypeShown() const { return playerType; }
     uint32_t getSubmitMessageID() const { return submitMessageID; }
+    // Whether the board's turn went out and its reply has not come yet: only
+    // then does the board hold a turn the server's record lacks.
+    bool getIsSubmitting() const { return isSubmitting; }
     bool getIsOnStage() const { return isOnStage; }
     bool getTouchEnabled() const { return touchEnabled; }
     float getCellWidth() const { return cellWidth; }
@@ -151,8 +164,9 @@ public:
 
 private:
     WordCheck checkSelectedWord(const std::string& word) const;
-    // The signed-in player, whose side the match is seen from.
-    static String* currentUserID();
+    // The player of this device, whose side the match is seen from: the one
+    // a turn is recorded for, also between a reconnection and its login.
+    static String* localUserID();
     // Letter stats in the other player's view; entries that are not numbers
     // are kept as they are.
     static Array* otherSideStats(Array* stats);
@@ -163,7 +177,12 @@ private:
     bool localPlayerIsCreator() const;
     void storeTileStates(const std::vector<int>& states);
     std::vector<int> tileStates() const;
+
+public:
+    // The board place of one of this board's tiles.
     int indexOf(const LetterSprite* tile) const;
+
+private:
     // Score preview of one tile joining or leaving the word.
     void countTileIn(const LetterSprite* tile);
     void countTileOut(const LetterSprite* tile);
@@ -171,9 +190,21 @@ private:
     void removeFromWord(LetterSprite* tile);
     // Captures one tile of the word (board view).
     void eatTile(LetterSprite* tile);
+    // The creature leaves: the rest of the word is captured, protection
+    // recomputed and the states kept.
+    void endCrossing();
     void showScorePanel();
     // Takes in the last change that came while the word was eaten.
     void takeDeferredMatch();
+    // Replies to the board's turn and to its asking for the server's record.
+    void didFinishRequest(Ref* object);
+    // The server refused the turn: the board goes back to the record from
+    // before it and asks for the server's own.
+    void turnWasRefused(const String* reason);
+    // Takes `match` in as the record the server holds (`convert`: in the
+    // stored view), keeping the word being spelled; at the end of the
+    // crossing if one runs.
+    void takeServerRecord(GameMatch* match, bool convert);
     // Scores from the tiles, with the preview of the word in the row.
     void recountScores();
     // The word's tiles back on the board, its preview gone.
@@ -212,6 +243,14 @@ private:
     double touchBeganTime = 0;
     int playerType = 0;
     uint32_t submitMessageID = 0;
+    bool isSubmitting = false;
+    // The record from before the turn in flight, in the board's view.
+    RefPtr<GameMatch> beforeTurn;
+    // The list asked for after a refusal, for the server's record.
+    uint32_t recordRequestID = 0;
+    // The record to take in once the crossing ends, after a refusal.
+    RefPtr<GameMatch> refusedRecord;
+    bool refusedRecordConverts = false;
     // The latest change pushed while the word is eaten; taken in at the end.
     RefPtr<GameMatch> deferredMatch;
     bool deferredJoined = false;

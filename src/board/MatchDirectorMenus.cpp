@@ -47,6 +47,20 @@ bool isForeground() {
     return GameDataCenter::sharedGameDataCenter()->getIsInForground();
 }
 
+constexpr const char* kSummaryUID = "match_manage_input_view";
+
+// Several boards may have their summary up at once (a list reply with two
+// finished matches): each card names its match, so an answer reaches only
+// the board it was asked for.
+std::string summaryUID(const GameMatch* match) {
+    std::string uid = kSummaryUID;
+    if (const String* id = match ? match->getMatchID() : nullptr) {
+        uid += ':';
+        uid += id->getText();
+    }
+    return uid;
+}
+
 } // namespace
 
 void MatchDirector::showMatchInfo() {
@@ -57,21 +71,21 @@ void MatchDirector::showMatchInfo() {
     Size visible = visibleSize();
     const float w = visible.width;
     const float h = visible.height;
-    String* name = gameMatch->getOppName(currentUserID());
+    String* name = gameMatch->getOppName(localUserID());
     // A finished match is nobody's turn: the turn note gives the result,
     // under the winner's avatar as the arrow points there.
     const bool over = gameMatch->checkIfMatchDone();
-    const std::string result = gameMatch->checkIfMatchWin(currentUserID()) ? "You Win" : "You Lose";
+    const std::string result = gameMatch->checkIfMatchWin(localUserID()) ? "You Win" : "You Lose";
     const Point turnNote{arrowX(), h - 210};
     if (playerType == 0) {
         showFloatingMessage(this, over ? result : "Your Turn", turnNote);
-        String* word = gameMatch->getOppPlayedWord(currentUserID());
+        String* word = gameMatch->getOppPlayedWord(localUserID());
         std::string note;
         if (name && word) {
             if (word->length() == 0) {
                 note = name->getText() + " Passed";
             } else {
-                highlightTiles(gameMatch->getOppPlayedIndexs(currentUserID()));
+                highlightTiles(gameMatch->getOppPlayedIndexs(localUserID()));
                 note = name->getText() + " Played " + word->getText();
             }
         } else if (name) {
@@ -82,11 +96,11 @@ void MatchDirector::showMatchInfo() {
         showFloatingMessage(this, note, Point{w - 180, h - 90});
         return;
     }
-    if (String* word = gameMatch->getOwnPlayedWord(currentUserID())) {
+    if (String* word = gameMatch->getOwnPlayedWord(localUserID())) {
         if (word->length() == 0) {
             showFloatingMessage(this, "You Passed", Point{180, h - 90});
         } else {
-            highlightTiles(gameMatch->getOwnPlayedIndexs(currentUserID()));
+            highlightTiles(gameMatch->getOwnPlayedIndexs(localUserID()));
             showFloatingMessage(this, "You Played " + word->getText(), Point{180, h - 90});
         }
     }
@@ -105,13 +119,13 @@ void MatchDirector::showMatchOptionView() {
         showGameManagerInputView();
         return;
     }
-    String* name = gameMatch->getOppName(currentUserID());
+    String* name = gameMatch->getOppName(localUserID());
     std::string title = playerType == 0 ? "Your Turn"
                         : name          ? "Wating For " + name->getText() + " Turn"
                                         : "Wating For Opp Join";
     GameAlertView* view = titledAlert("match_option_view", title);
-    appendOwnLastMove(view, gameMatch, currentUserID());
-    appendOppLastMove(view, gameMatch, currentUserID());
+    appendOwnLastMove(view, gameMatch, localUserID());
+    appendOppLastMove(view, gameMatch, localUserID());
     view->appendOtherbutton(alertButton("Played Words", 4));
     view->appendOtherbutton(alertButton("Resign", 2));
     if (playerType == 0) {
@@ -125,7 +139,7 @@ void MatchDirector::showGameManagerInputView() {
         return;
     }
     GameAlertView* view =
-        makeMatchSummary("match_manage_input_view", gameMatch, getOwnScore(), getOppScore());
+        makeMatchSummary(summaryUID(gameMatch).c_str(), gameMatch, getOwnScore(), getOppScore());
     view->appendOtherbutton(alertButton("Remove", 1));
     view->appendOtherbutton(alertButton("Rematch", 2));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
@@ -142,11 +156,11 @@ void MatchDirector::showModeMatchInfo() {
         return;
     }
     GameAlertView* view = titledAlert("update_match_info", "Your Turn");
-    appendOwnLastMove(view, gameMatch, currentUserID());
-    if (!gameMatch->getOppName(currentUserID())) {
+    appendOwnLastMove(view, gameMatch, localUserID());
+    if (!gameMatch->getOppName(localUserID())) {
         return;
     }
-    appendOppLastMove(view, gameMatch, currentUserID());
+    appendOppLastMove(view, gameMatch, localUserID());
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
@@ -155,8 +169,8 @@ void MatchDirector::showPlayedWords() {
         return;
     }
     GameAlertView* view = titledAlert("played_words_match_info", "Played Words");
-    Array* mine = gameMatch->getOwnPlayedWords(currentUserID());
-    Array* theirs = gameMatch->getOppPlayedWords(currentUserID());
+    Array* mine = gameMatch->getOwnPlayedWords(localUserID());
+    Array* theirs = gameMatch->getOppPlayedWords(localUserID());
     size_t count = std::max(mine ? mine->count() : 0, theirs ? theirs->count() : 0);
     for (size_t i = 0; i < count; ++i) {
         if (auto* word = mine ? valueCast<String>(mine->objectAtIndex(i)) : nullptr) {
@@ -170,9 +184,9 @@ void MatchDirector::showPlayedWords() {
 }
 
 void MatchDirector::modeMatchInfoDidClose() {
-    String* word = gameMatch ? gameMatch->getOppPlayedWord(currentUserID()) : nullptr;
+    String* word = gameMatch ? gameMatch->getOppPlayedWord(localUserID()) : nullptr;
     if (word && word->length() > 0) {
-        highlightTiles(gameMatch->getOppPlayedIndexs(currentUserID()));
+        highlightTiles(gameMatch->getOppPlayedIndexs(localUserID()));
     }
 }
 
@@ -183,7 +197,7 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
     // The board may be let go by what a command does; finish with it held.
     RefPtr<MatchDirector> keep = this;
     bool closed = pressedIndex == cancelIndex;
-    if (uid->isEqualToText("match_manage_input_view")) {
+    if (uid->isEqualToText(summaryUID(gameMatch))) {
         if (!closed && pressedIndex == 1) {
             removeMethod();
         } else if (!closed && pressedIndex == 2) {
@@ -234,7 +248,7 @@ void MatchDirector::passMethod() {
 void MatchDirector::rematchMethod() {
     GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
     center->tracvEvent("rematch", "");
-    center->createMatchWithUser(gameMatch ? gameMatch->getOppUser(currentUserID()) : nullptr);
+    center->createMatchWithUser(gameMatch ? gameMatch->getOppUser(localUserID()) : nullptr);
 }
 
 void MatchDirector::goBack() {

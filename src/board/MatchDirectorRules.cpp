@@ -78,11 +78,6 @@ int MatchDirector::getOppScore() const {
 
 namespace {
 
-String* localPlayerID() {
-    GameUser* self = GameDataCenter::sharedGameDataCenter()->getLocalUser();
-    return self ? self->getUserUUID() : nullptr;
-}
-
 bool isFirstPlayer(const GameMatch* match, const String* id) {
     Array* players = match->getPlayers();
     auto* first =
@@ -92,15 +87,16 @@ bool isFirstPlayer(const GameMatch* match, const String* id) {
 
 } // namespace
 
-String* MatchDirector::currentUserID() {
-    return GameDataCenter::sharedGameDataCenter()->getCurrentUserID();
+String* MatchDirector::localUserID() {
+    GameUser* self = GameDataCenter::sharedGameDataCenter()->getLocalUser();
+    return self ? self->getUserUUID() : nullptr;
 }
 
 int MatchDirector::getPlayerType() const {
     if (!gameMatch) {
         return 0;
     }
-    String* self = localPlayerID();
+    String* self = localUserID();
     if (String* last = gameMatch->getLastPlayerID()) {
         return self && stringsEqual(last, self) ? 1 : 0;
     }
@@ -109,14 +105,14 @@ int MatchDirector::getPlayerType() const {
 
 int MatchDirector::getPointedSide() const {
     if (gameMatch && gameMatch->checkIfMatchDone()) {
-        return gameMatch->checkIfMatchWin(currentUserID()) ? 0 : 1;
+        return gameMatch->checkIfMatchWin(localUserID()) ? 0 : 1;
     }
     return playerType;
 }
 
 bool MatchDirector::localPlayerIsCreator() const {
     Array* players = gameMatch ? gameMatch->getPlayers() : nullptr;
-    return !players || players->empty() || isFirstPlayer(gameMatch, localPlayerID());
+    return !players || players->empty() || isFirstPlayer(gameMatch, localUserID());
 }
 
 Array* MatchDirector::otherSideStats(Array* stats) {
@@ -144,9 +140,9 @@ bool MatchDirector::checkInputWordUsed(const String* word) const {
         return false;
     }
     std::vector<std::string> earlier =
-        Utilities::textsOf(gameMatch->getOwnPlayedWords(currentUserID()));
+        Utilities::textsOf(gameMatch->getOwnPlayedWords(localUserID()));
     std::vector<std::string> theirs =
-        Utilities::textsOf(gameMatch->getOppPlayedWords(currentUserID()));
+        Utilities::textsOf(gameMatch->getOppPlayedWords(localUserID()));
     earlier.insert(earlier.end(), theirs.begin(), theirs.end());
     return rules::isContainedInAny(word->getText(), earlier);
 }

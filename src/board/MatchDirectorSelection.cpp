@@ -57,10 +57,11 @@ void MatchDirector::addToPreview(rules::Score gain, int sign) {
 }
 
 bool MatchDirector::onTouchBegan(Touch* touch) {
-    if (!isVisible()) {
+    // While the word is eaten it is already on its way to the server; a
+    // second finger waits for the tile the first one holds.
+    if (!isVisible() || isEating || touchedLetterItem) {
         return false;
     }
-    touchedLetterItem = nullptr;
     Point p = convertTouchToNodeSpace(touch);
     for (int i = static_cast<int>(letterItems->count()) - 1; i >= 0; --i) {
         LetterSprite* tile = getLetterItem(static_cast<size_t>(i));
@@ -156,6 +157,10 @@ void MatchDirector::onTouchEnded(Touch* touch) {
 }
 
 void MatchDirector::onTouchCancelled(Touch*) {
+    letGoHeldTile();
+}
+
+void MatchDirector::letGoHeldTile() {
     if (!touchedLetterItem) {
         return;
     }
@@ -190,6 +195,16 @@ void MatchDirector::selectedLetterItemWithIndex(int index) {
     updateScoreViews();
     reLayoutSelectedLetterItems();
     playPick();
+}
+
+void MatchDirector::tapTile(int index) {
+    if (isEating || !touchEnabled || index < 0 ||
+        static_cast<size_t>(index) >= letterItems->count()) {
+        return;
+    }
+    letGoHeldTile();
+    getLetterItem(static_cast<size_t>(index))->cancelHightLightAction();
+    selectedLetterItemWithIndex(index);
 }
 
 void MatchDirector::setLetterItemNormal(int index) {

@@ -19,6 +19,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "model/Utilities.h"
 #include "net/GameDataCenter.h"
+#include "net/GameMessage.h"
 #include "net/JSONParser.h"
 #include "rules/BoardRules.h"
 #include "ui/AlertText.h"
@@ -45,6 +46,15 @@ void showRejectedWord(const std::string& word, const char* title, const char* re
     view->appendMessage(alertText(reason, 20, "#000000", nullptr), false);
     view->setCancelButton(GameAlertButton::create(alertText(cancel, 20, "#000000", nullptr), 0));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, nullptr);
+}
+
+// A record of its own, so that changes to one never reach the other.
+GameMatch* copyOf(GameMatch* match) {
+    if (!match) {
+        return nullptr;
+    }
+    JSONObject* copy = JSONParser::parserData(JSONParser::textOfObject(match->getMatchInfo()));
+    return GameMatch::matchWithMatchInfo(copy->getDictionaryObject());
 }
 
 Label* panelLabel(const std::string& text, Color3B colour, float width) {
@@ -87,9 +97,12 @@ MatchDirector::WordCheck MatchDirector::submitMatch(bool pass) {
         }
     }
     GameDataCenter::sharedGameDataCenter()->tracvEvent("played_words", word);
+    // Kept until the server answers: a refused turn goes back to it.
+    RefPtr<GameMatch> before = copyOf(gameMatch);
     if (!recordTurn(word, indexes)) {
         return WordCheck::NotSignedIn;
     }
+    beforeTurn = before;
     showInputedWithAnimate(false);
     setButtonPicture(submitButton, "option_list.png");
     if (!indexes.empty()) {
@@ -157,18 +170,37 @@ void MatchDirector::update(float) {
         }
     }
     if (e >= visibleSize().width + 183) {
-        eatSprite->stopAllActions();
-        unscheduleUpdate();
-        // A long last frame can carry the creature past the last tiles
-        // without coming near them: every tile of the word is still eaten.
-        while (!selectedLetterItems->empty()) {
-            eatTile(static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(0)));
-            selectedLetterItems->removeObjectAtIndex(0);
-        }
-        checkAndSetOwnedLetterItem();
-        storeTileStates(tileStates());
+        endCrossing();
         showScorePanel();
     }
+}
+
+void MatchDirector::endCrossing() {
+    eatSprite->stopAllActions();
+    eatSprite->setPosition(Point{visibleSize().width + 183, eatSprite->getPosition().y});
+    unscheduleUpdate();
+    // A long last frame can carry the creature past the last tiles
+    // without coming near them: every tile of the word is still eaten.
+    while (!selectedLetterItems->empty()) {
+        eatTile(static_cast<LetterSprite*>(selectedLetterItems->objectAtIndex(0)));
+        selectedLetterItems->removeObjectAtIndex(0);
+    }
+    checkAndSetOwnedLetterItem();
+    storeTileStates(tileStates());
+}
+
+void MatchDirector::cleanup() {
+    ColorLayer::cleanup();
+    if (!isEating || !eatSprite) {
+        return;
+    }
+    // Its scene was popped or replaced mid-turn: every action has stopped,
+    // so the crossing and the panel would never end. The turn went out when
+    // it was recorded; only its picture is cut short.
+    endCrossing();
+    removeChildByTag(kScorePanelTag, true);
+    setIsEating(false);
+    takeDeferredMatch();
 }
 
 void MatchDirector::showScorePanel() {
@@ -231,6 +263,17 @@ void MatchDirector::takeDeferredMatch() {
     bool joined = deferredJoined;
     deferredMatch = nullptr;
     deferredJoined = false;
+    if (RefPtr<GameMatch> record = refusedRecord) {
+        // The turn was refused meanwhile: the server's record stands, and a
+        // push beyond it (the opponent's move) after it.
+        refusedRecord = nullptr;
+        takeServerRecord(record, refusedRecordConverts);
+        if (pushed && pushed != gameMatch && gameMatch &&
+            turnsPlayed(pushed) > turnsPlayed(gameMatch)) {
+            updateMatchDirector(pushed, joined);
+        }
+        return;
+    }
     if (pushed && pushed != gameMatch && gameMatch &&
         turnsPlayed(pushed) > turnsPlayed(gameMatch)) {
         // The opponent has already answered the turn just sent.
@@ -251,12 +294,90 @@ void MatchDirector::updateMatch() {
     }
     // Send a copy in the stored view: the board keeps its own record in the
     // local view, and a request kept for re-sending must not change with it.
-    JSONObject* copy = JSONParser::parserData(JSONParser::textOfObject(gameMatch->getMatchInfo()));
-    GameMatch* sent = GameMatch::matchWithMatchInfo(copy->getDictionaryObject());
+    GameMatch* sent = copyOf(gameMatch);
     if (!localPlayerIsCreator() && sent->getLetterStats()) {
         sent->setLetterStats(otherSideStats(sent->getLetterStats()));
     }
     submitMessageID = GameDataCenter::sharedGameDataCenter()->submitMatch(sent);
+    isSubmitting = submitMessageID != 0;
+}
+
+void MatchDirector::didFinishRequest(Ref* object) {
+    auto* message = dynamic_cast<GameMessage*>(object);
+    if (!message || !gameMatch) {
+        return;
+    }
+    // Held: taking a record in may let the list drop this board.
+    RefPtr<MatchDirector> keep = this;
+    if (message->getMessageType() == GameDataCenterMessageTypeSubmitMatch && isSubmitting &&
+        stringsEqual(message->getPostedMatchID(), gameMatch->getMatchID())) {
+        // Sent again after a reconnection it carries another id: the match
+        // tells it is this board's turn.
+        isSubmitting = false;
+        if (message->isOk()) {
+            beforeTurn = nullptr;
+        } else {
+            turnWasRefused(message->getResponseMessage());
+        }
+        return;
+    }
+    if (message->getMessageType() == GameDataCenterMessageTypeListMatches && recordRequestID != 0 &&
+        message->getMessageID() == recordRequestID) {
+        recordRequestID = 0;
+        Array* listed = message->isOk() ? Utilities::asArray(message->getResponse()) : nullptr;
+        if (!listed) {
+            return;
+        }
+        for (Ref* entry : *listed) {
+            auto* match = dynamic_cast<GameMatch*>(entry);
+            if (match && stringsEqual(match->getMatchID(), gameMatch->getMatchID())) {
+                takeServerRecord(copyOf(match), true);
+                return;
+            }
+        }
+    }
+}
+
+void MatchDirector::turnWasRefused(const String* reason) {
+    Size visible = visibleSize();
+    showFloatingMessage(this, reason && reason->length() > 0 ? reason->getText() : "Turn refused",
+                        Point{visible.width / 2, visible.height / 2}, 15);
+    RefPtr<GameMatch> before = beforeTurn;
+    beforeTurn = nullptr;
+    takeServerRecord(before, false);
+    // The server's record may hold more than the board knew (the opponent
+    // left, or played first); a reconnection's list brings it otherwise.
+    recordRequestID = GameDataCenter::sharedGameDataCenter()->listMatches();
+}
+
+void MatchDirector::takeServerRecord(GameMatch* match, bool convert) {
+    if (!match) {
+        return;
+    }
+    if (isEating) {
+        refusedRecord = match;
+        refusedRecordConverts = convert;
+        return;
+    }
+    // The letters never change, so the tiles of the word are still the
+    // player's: what was typed after the refusal stays.
+    std::vector<int> word;
+    for (Ref* item : *selectedLetterItems) {
+        word.push_back(indexOf(static_cast<LetterSprite*>(item)));
+    }
+    ownScoreChange = 0;
+    oppScoreChange = 0;
+    updateWithGameMatch(match, convert);
+    for (int index : word) {
+        LetterSprite* tile = getLetterItem(static_cast<size_t>(index));
+        tile->setIsSelected(true);
+        selectedLetterItems->addObject(tile);
+    }
+    if (!word.empty()) {
+        showInputedWithAnimate(true);
+        recountScores();
+        reLayoutSelectedLetterItems();
+    }
 }
 
 float MatchDirector::arrowX() const {
@@ -334,7 +455,7 @@ void MatchDirector::updateMatchDirector(GameMatch* match, bool joined) {
         showModeMatchInfo();
         return;
     }
-    String* name = gameMatch->getOppName(currentUserID());
+    String* name = gameMatch->getOppName(localUserID());
     if (name && GameDataCenter::sharedGameDataCenter()->getIsInForground()) {
         Size visible = visibleSize();
         showFloatingMessage(this, name->getText() + " joined this match\n",
@@ -363,16 +484,16 @@ void MatchDirector::showOwnPlayedWordWithAnimate(Ref*) {
     if (!gameMatch) {
         return;
     }
-    String* word = gameMatch->getOwnPlayedWord(currentUserID());
+    String* word = gameMatch->getOwnPlayedWord(localUserID());
     std::string text;
     if (!word) {
-        GameUser* self = GameDataCenter::sharedGameDataCenter()->getCurrentUser();
+        GameUser* self = GameDataCenter::sharedGameDataCenter()->getLocalUser();
         text = self && self->getUserName() ? self->getUserName()->getText() : "";
     } else if (word->length() == 0) {
         text = "You passed";
     } else {
         text = "You played " + word->getText();
-        highlightTiles(gameMatch->getOwnPlayedIndexs(currentUserID()));
+        highlightTiles(gameMatch->getOwnPlayedIndexs(localUserID()));
     }
     showFloatingMessage(this, text, ownScoreButton->getPosition());
 }
@@ -381,8 +502,8 @@ void MatchDirector::showOppPlayedWordWithAnimate(Ref*) {
     if (!gameMatch) {
         return;
     }
-    String* name = gameMatch->getOppName(currentUserID());
-    String* word = gameMatch->getOppPlayedWord(currentUserID());
+    String* name = gameMatch->getOppName(localUserID());
+    String* word = gameMatch->getOppPlayedWord(localUserID());
     std::string text;
     if (!name) {
         text = "wait for join";
@@ -392,7 +513,7 @@ void MatchDirector::showOppPlayedWordWithAnimate(Ref*) {
         text = name->getText() + " passed";
     } else {
         text = name->getText() + " played " + word->getText();
-        highlightTiles(gameMatch->getOppPlayedIndexs(currentUserID()));
+        highlightTiles(gameMatch->getOppPlayedIndexs(localUserID()));
     }
     showFloatingMessage(this, text, oppScoreButton->getPosition(), 10);
 }

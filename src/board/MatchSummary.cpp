@@ -4,7 +4,8 @@
 #include "ui/AlertText.h"
 
 GameAlertView* makeMatchSummary(const char* uid, GameMatch* match, int own, int opp) {
-    String* self = GameDataCenter::sharedGameDataCenter()->getCurrentUserID();
+    GameUser* local = GameDataCenter::sharedGameDataCenter()->getLocalUser();
+    String* self = local ? local->getUserUUID() : nullptr;
     GameAlertView* view = titledAlert(uid, match->checkIfMatchWin(self) ? "You Win" : "You Lose");
     String* name = match->getOppName(self);
     auto add = [view](GameAlertString* text) { view->appendMessage(text, false); };

@@ -12,6 +12,19 @@
 #include "net/GameDataCenter.h"
 #include "ui/UFOView.h"
 
+namespace {
+
+// The match's opponent joins the recent players once the server names them.
+void rememberOpponentOf(GameMatch* match) {
+    GameDataCenter* center = GameDataCenter::sharedGameDataCenter();
+    GameUser* opponent = match->getOppUser(center->getCurrentUserID());
+    if (opponent && opponent->getUserName()) {
+        center->saveOppIfNeeded(opponent);
+    }
+}
+
+} // namespace
+
 MatchDirector* GameDirector::makeEntry(GameMatch* match) {
     MatchDirector* md = MatchDirector::create();
     if (md) {
@@ -51,11 +64,7 @@ void GameDirector::didRecvJoinMatchNotification(Ref* object) {
     if (GamePreviewViewCell* row = entry->getPreivewViewCell()) {
         row->updateView(true);
     }
-    GameUser* opponent =
-        match->getOppUser(GameDataCenter::sharedGameDataCenter()->getCurrentUserID());
-    if (opponent && opponent->getUserName()) {
-        GameDataCenter::sharedGameDataCenter()->saveOppIfNeeded(opponent);
-    }
+    rememberOpponentOf(match);
 }
 
 // The opponent left, or one of the two let the time for a move run out:
@@ -136,6 +145,9 @@ void GameDirector::handleCreateReply(GameMessage* message) {
     if (!match) {
         return;
     }
+    // A waiting match joined names its creator here and nowhere else: the
+    // join push goes to the creator.
+    rememberOpponentOf(match);
     MatchDirector* md = makeEntry(match);
     insertMatchDirector(md);
     Director* director = Director::getInstance();
@@ -203,7 +215,7 @@ void GameDirector::handleListReply(GameMessage* message) {
                 }
             }
             if (kept) {
-                if (isListedMatchNews(kept->getGameMatch(), match)) {
+                if (isListedMatchNews(kept->getGameMatch(), match, kept->getIsSubmitting())) {
                     kept->updateMatchDirector(match, false);
                 }
                 insertMatchDirector(kept);

@@ -53,7 +53,7 @@ std::string playersText(const GameMatch* match) {
 
 } // namespace
 
-bool isListedMatchNews(const GameMatch* shown, const GameMatch* listed) {
+bool isListedMatchNews(const GameMatch* shown, const GameMatch* listed, bool turnInFlight) {
     if (!listed) {
         return false;
     }
@@ -61,7 +61,7 @@ bool isListedMatchNews(const GameMatch* shown, const GameMatch* listed) {
         return true;
     }
     if (turnCount(listed) < turnCount(shown)) {
-        return false;
+        return !turnInFlight;
     }
     return !sameTurns(shown, listed) ||
            textOf(shown->getLastPlayerID()) != textOf(listed->getLastPlayerID()) ||

@@ -51,6 +51,8 @@ public:
     virtual void setMessageType(GameDataCenterMessageType value) { messageType = value; }
 
     bool isOk() const { return status && status->isEqualToText("ok"); }
+    // The id of the match the kept request names (a turn, a leave), or null.
+    String* getPostedMatchID() const;
 
 private:
     GameDataCenterMessageRetryType retryType = GameDataCenterMessageRetryTypeNone;

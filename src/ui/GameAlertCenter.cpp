@@ -78,7 +78,9 @@ void GameAlertCenter::processDismissInfo(std::string_view report) {
     }
     // Delegates may show alerts or remove listeners while being told: walk
     // a snapshot, and skip any listener removed meanwhile. A delegate that
-    // showed the alert more than once still hears each report once.
+    // showed the alert more than once still hears each report once. The
+    // card was answered: the listener that heard it goes, so a card closed
+    // long ago never hears a later card's answer.
     std::vector<RefPtr<GameAlertListener>> snapshot;
     for (Ref* entry : *listeners) {
         snapshot.emplace_back(static_cast<GameAlertListener*>(entry));
@@ -91,6 +93,7 @@ void GameAlertCenter::processDismissInfo(std::string_view report) {
             continue;
         }
         told.push_back(delegate);
+        listeners->removeObject(listener);
         delegate->alertViewDidDismiss(uid, cancel->getValue(), pressed->getValue());
     }
 }

@@ -9,7 +9,8 @@
 #include <string_view>
 
 // Shows alerts through the host and routes the host's dismissal reports to
-// every delegate that showed an alert of that uid, once each.
+// every delegate that showed an alert of that uid, once each. A listener
+// lasts until the answer it hears, or until its delegate goes.
 class GameAlertCenter : public Ref {
 public:
     static GameAlertCenter* sharedGameAlertCenter();

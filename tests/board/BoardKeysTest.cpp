@@ -44,6 +44,14 @@ protected:
         return tiles;
     }
 
+    // A board whose word DOG, typed and sent, is being eaten.
+    MatchDirector* boardEatingDog() {
+        MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+        play("type dog\nwait 0.4\n");
+        play("key return\nwait 0.5\n");
+        return b;
+    }
+
     BoardKeys keys;
 };
 
@@ -99,6 +107,110 @@ TEST_F(BoardKeysTest, BackspaceTakesBackEscapeClearsThenTheBackKeyLeaves) {
     // With no word, Escape is the back key again.
     play("key escape\nwait 0.5\n");
     EXPECT_FALSE(b->getIsOnStage());
+}
+
+TEST_F(BoardKeysTest, KeysTakeTilesByTheirPlaceWhileTilesAreMoving) {
+    // A tile takes 0.3 s between the board and the row; meanwhile its
+    // middle lies over other tiles.
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<int> tiles;
+    };
+    const Case cases[] = {
+        {"backspace just after a letter", "type c\nwait 0.1\nkey backspace\nwait 0.5\n", {}},
+        {"a letter retyped just after a backspace",
+         "type ca\nwait 0.1\nkey backspace\nwait 0.05\ntype a\nwait 0.5\n",
+         {0, 1}},
+        {"fast typing with backspaces",
+         "type cat\nkey backspace\nkey backspace\ntype og\nwait 0.5\n",
+         {0, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+        play(c.script);
+        EXPECT_EQ(wordTiles(), c.tiles);
+        EXPECT_EQ(b->getOwnScoreShown(), static_cast<int>(c.tiles.size()));
+        // Every tile out of the word rests on its place.
+        for (int index = 0; index < 25; ++index) {
+            if (!b->getLetterItem(index)->getIsSelected()) {
+                EXPECT_EQ(b->getLetterItem(index)->getPosition(), b->boardPlaceOf(index)) << index;
+            }
+        }
+        Director::getInstance()->popScene();
+        step(0);
+    }
+}
+
+TEST_F(BoardKeysTest, AKeyWhileTheMouseHoldsATileLetsItGoFirst) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    // The mouse picks D up and drags it a little.
+    touches()->touchesBegan(1, tileAt(4));
+    step(0.3);
+    touches()->touchesMoved(1, Point{tileAt(4).x + 40, tileAt(4).y + 60});
+    step(1.0 / 60);
+    ASSERT_TRUE(b->getIsHoldingTile());
+    EXPECT_TRUE(keys.typeLetter('c'));
+    EXPECT_FALSE(b->getIsHoldingTile());
+    wait(0.5);
+    EXPECT_EQ(wordTiles(), std::vector<int>{0});
+    EXPECT_EQ(b->getLetterItem(4)->getPosition(), b->boardPlaceOf(4));
+    EXPECT_EQ(b->getOwnScoreShown(), 1);
+    // The mouse's release finds nothing left to drop.
+    touches()->touchesEnded(1, Point{360, 980});
+    wait(0.5);
+    EXPECT_EQ(wordTiles(), std::vector<int>{0});
+    EXPECT_EQ(b->getLetterItem(4)->getPosition(), b->boardPlaceOf(4));
+}
+
+TEST_F(BoardKeysTest, NoKeyOrTouchChangesTheWordWhileItIsEaten) {
+    // A screen went over the board mid-crossing and the player came back.
+    MatchDirector* b = boardEatingDog();
+    ASSERT_TRUE(b->getIsEating());
+    Director::getInstance()->pushScene(Scene::create());
+    step(0.5);
+    Director::getInstance()->popScene();
+    step(1.0 / 60);
+    ASSERT_TRUE(b->getIsOnStage());
+    ASSERT_TRUE(b->getIsEating());
+    EXPECT_FALSE(b->getTouchEnabled());
+    const size_t left = b->getSelectedLetterItems()->count();
+    ASSERT_GT(left, 0u);
+    auto* last = static_cast<LetterSprite*>(b->getSelectedLetterItems()->objectAtIndex(left - 1));
+    tap(last->getPosition(), 0.05);
+    tapTile(10);
+    EXPECT_FALSE(keys.typeLetter('e'));
+    EXPECT_FALSE(keys.takeBack());
+    b->tapTile(10);
+    EXPECT_EQ(b->getSelectedLetterItems()->count(), left);
+    EXPECT_FALSE(b->getLetterItem(10)->getIsSelected());
+    wait(6);
+    ASSERT_FALSE(b->getIsEating());
+    EXPECT_TRUE(b->getTouchEnabled());
+    EXPECT_EQ(statesOf(b).substr(0, 11), "00001110000");
+    EXPECT_EQ(sentOfType("submit_match").size(), 1u);
+}
+
+TEST_F(BoardKeysTest, ABoardLeftMidCrossingIsWholeWhenOpenedAgain) {
+    // A late reply replaced its scene: the crossing's actions are gone.
+    MatchDirector* b = boardEatingDog();
+    ASSERT_TRUE(b->getIsEating());
+    Director::getInstance()->replaceScene(Scene::create());
+    step(0.5);
+    EXPECT_FALSE(b->getIsEating());
+    Director::getInstance()->pushScene(b->getScene());
+    wait(0.5);
+    EXPECT_TRUE(b->getTouchEnabled());
+    EXPECT_EQ(statesOf(b).substr(0, 11), "00001110000");
+    EXPECT_TRUE(b->getSelectedLetterItems()->empty());
+    for (int tile : {4, 5, 6}) {
+        EXPECT_EQ(b->getLetterItem(tile)->getPosition(), b->boardPlaceOf(tile)) << tile;
+    }
+    EXPECT_EQ(sentOfType("submit_match").size(), 1u);
+    // And it plays on.
+    play("type cat\nwait 0.4\n");
+    EXPECT_EQ(b->getSelectedWord(), "CAT");
 }
 
 TEST_F(BoardKeysTest, ReturnWithoutAWordOrOffTurnIsNotTheBoards) {

@@ -72,7 +72,7 @@ TEST_F(BoardMenusTest, FinishedMatchShowsTheSummaryInBothForms) {
         host.clearCalls();
         b->showMatchOptionView();
         ASSERT_EQ(alerts().size(), 1u);
-        EXPECT_EQ(alerts()[0].rfind(R"({"uuid":"match_manage_input_view")", 0), 0u);
+        EXPECT_EQ(alerts()[0].rfind(R"({"uuid":"match_manage_input_view:m1")", 0), 0u);
         EXPECT_EQ(contents(alerts()[0]), c.texts);
         // The scores in their colours: the opponent's red, mine blue.
         EXPECT_NE(alerts()[0].find(R"({"content":"13","color":"red")"), std::string::npos);
@@ -179,13 +179,13 @@ TEST_F(BoardMenusTest, RematchAndRemoveFromTheSummary) {
     MatchDirector* b = showBoard(matchText(stats(kDone13to12), R"(,"last_player":"you")"));
     host.clearCalls();
     b->showGameManagerInputView();
-    host.dismissAlert(report("match_manage_input_view", 2));
+    host.dismissAlert(report("match_manage_input_view:m1", 2));
     ASSERT_EQ(sent().size(), 1u);
     EXPECT_NE(sent()[0].find(R"("opponent_user_id":["you"],"create_method":"player")"),
               std::string::npos);
     EXPECT_EQ(host.textsOf("tracEvent"), std::vector<std::string>{"rematch;"});
     b->showGameManagerInputView();
-    host.dismissAlert(report("match_manage_input_view", 1));
+    host.dismissAlert(report("match_manage_input_view:m1", 1));
     wait(0.5);
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_NE(sent()[1].find(R"("type":"leave_match")"), std::string::npos);

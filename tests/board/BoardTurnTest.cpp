@@ -19,7 +19,20 @@ protected:
         wait(0.4);
         tap(kSubmit);
     }
+    // Leaves the board and forgets what the case sent.
+    void endCase() {
+        Director::getInstance()->popScene();
+        step(0);
+        center->getPendingMessages()->removeAllObjects();
+        host.clearCalls();
+    }
 };
+
+// The "msg_id" a sent message carries.
+std::string idOf(const std::string& message) {
+    size_t at = message.rfind("\"msg_id\":");
+    return at == std::string::npos ? "0" : std::to_string(std::stoul(message.substr(at + 9)));
+}
 
 int stateOf(MatchDirector* b, int tile) {
     return b->getLetterItem(tile)->getLetterSpriteState();
@@ -148,6 +161,35 @@ TEST_F(BoardTurnTest, RefusedWordsShowTheirAlertAndStayInTheRow) {
         EXPECT_TRUE(sent().empty());
         Director::getInstance()->popScene();
         step(0);
+    }
+}
+
+TEST_F(BoardTurnTest, EarlierWordsAreThoseOfThePlayerTheTurnIsRecordedFor) {
+    // Between a reconnection and its login reply nobody is signed in; the
+    // turn would still be recorded for the stored player.
+    struct Case {
+        std::string name;
+        std::string played;
+    };
+    const Case cases[] = {
+        {"my earlier word", R"(,"played_words":{"me":[{"word":"CATS","index":[0,1,2,3]}]},)"
+                            R"("last_player":"you")"},
+        {"their earlier word", R"(,"played_words":{"you":[{"word":"CATS","index":[0,1,2,3]}]},)"
+                               R"("last_player":"you")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(matchText(stats(kNeutral), c.played));
+        center->setCurrentUser(nullptr);
+        ASSERT_EQ(b->getPlayerTypeShown(), 0);
+        submitCat();
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_NE(alerts()[0].find("has already been played"), std::string::npos) << alerts()[0];
+        EXPECT_TRUE(sentOfType("submit_match").empty());
+        EXPECT_FALSE(b->getIsEating());
+        Director::getInstance()->popScene();
+        step(0);
+        host.clearCalls();
     }
 }
 
@@ -307,10 +349,7 @@ TEST_F(BoardTurnTest, LinkDroppingAroundATurnKeepsTheLocalSide) {
             EXPECT_NE(request.find(R"("last_player":"me")"), std::string::npos) << request;
         }
         host.closeSocket();
-        Director::getInstance()->popScene();
-        step(0);
-        center->getPendingMessages()->removeAllObjects();
-        host.clearCalls();
+        endCase();
     }
 }
 
@@ -399,6 +438,85 @@ TEST_F(BoardTurnTest, OpponentsAnswerDuringTheCrossingIsTakenInAtItsEnd) {
     EXPECT_EQ(b->getPlayerTypeShown(), 0);
     EXPECT_EQ(statesOf(b), "1110000000000000000000333");
     EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 180);
+}
+
+TEST_F(BoardTurnTest, ARefusedTurnGoesBackAndThePlayerPlaysAgain) {
+    // The server's three refusals of a turn; its record as it then lists it.
+    struct Case {
+        std::string name;
+        std::string reason;
+        std::string record; // match_data members beyond the letters and states
+        bool myTurn;        // in the server's record
+        std::string states; // shown once the record is in
+    };
+    const Case cases[] = {
+        {"the opponent left", "This match has ended: a player left it", "", true, kNeutral},
+        {"the opponent played first", "This match has changed since; load it again before playing",
+         R"(,"played_words":{"you":[{"word":"EEE","index":[22,23,24]}]},"last_player":"you")", true,
+         "0000000000000000000000333"},
+        {"the word was played already", "A word may not be part of a word played before",
+         R"(,"played_words":{"you":[{"word":"CATS","index":[0,1,2,3]}]},"last_player":"you")", true,
+         "3333000000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+        submitCat();
+        wait(1.0);
+        ASSERT_TRUE(b->getIsEating());
+        ASSERT_TRUE(b->getIsSubmitting());
+        host.receiveMessage(R"({"msg_id":)" + std::to_string(b->getSubmitMessageID()) +
+                            R"(,"type":"submit_match","status":"error","msg":")" + c.reason +
+                            R"("})");
+        EXPECT_FALSE(b->getIsSubmitting());
+        std::vector<std::string> notes = floatingTexts();
+        EXPECT_EQ(std::count(notes.begin(), notes.end(), c.reason), 1);
+        std::vector<std::string> lists = sentOfType("get_matches");
+        ASSERT_EQ(lists.size(), 1u);
+        wait(5); // the crossing and its panel end
+        ASSERT_FALSE(b->getIsEating());
+        // Back to before the turn: the player's turn, nothing captured.
+        EXPECT_EQ(statesOf(b), kNeutral);
+        EXPECT_EQ(b->getPlayerTypeShown(), 0);
+        EXPECT_EQ(b->getGameMatch()->getLastPlayerID(), nullptr);
+        EXPECT_TRUE(b->getTouchEnabled());
+
+        // The player starts a word; then the server's record comes in.
+        for (int tile : {4, 5, 6}) {
+            tapTile(tile);
+        }
+        const std::string record =
+            matchText(stats(c.states == kNeutral ? kNeutral : std::string(c.states)), c.record);
+        host.receiveMessage(R"({"msg_id":)" + idOf(lists[0]) +
+                            R"(,"type":"get_matches","status":"ok","msg":"","matches":[)" + record +
+                            "]}");
+        wait(0.5);
+        EXPECT_EQ(statesOf(b), c.states);
+        EXPECT_EQ(b->getPlayerTypeShown(), c.myTurn ? 0 : 1);
+        EXPECT_EQ(b->getSelectedWord(), "DOG");
+        EXPECT_EQ(b->getOwnScoreShown(), 3);
+        tap(kSubmit);
+        std::vector<std::string> submits = sentOfType("submit_match");
+        ASSERT_EQ(submits.size(), 2u);
+        EXPECT_NE(submits[1].find(R"({"word":"DOG","index":[4,5,6]})"), std::string::npos)
+            << submits[1];
+        EXPECT_EQ(submits[1].find(R"("word":"CAT")"), std::string::npos) << submits[1];
+        wait(6);
+        endCase();
+    }
+}
+
+TEST_F(BoardTurnTest, AnAcceptedTurnStays) {
+    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+    submitCat();
+    EXPECT_TRUE(b->getIsSubmitting());
+    host.receiveMessage(R"({"msg_id":)" + std::to_string(b->getSubmitMessageID()) +
+                        R"(,"type":"submit_match","status":"ok","msg":"Turn accepted"})");
+    EXPECT_FALSE(b->getIsSubmitting());
+    wait(6);
+    EXPECT_EQ(statesOf(b).substr(0, 3), "111");
+    EXPECT_EQ(b->getPlayerTypeShown(), 1);
+    EXPECT_TRUE(sentOfType("get_matches").empty());
 }
 
 } // namespace

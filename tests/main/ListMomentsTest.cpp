@@ -97,10 +97,17 @@ TEST_F(ListMomentsTest, AReconnectionTakesIntoTheBoardOnlyAMatchThatChanged) {
 }
 
 TEST_F(ListMomentsTest, AListFromBeforeOurTurnReachedTheServerDoesNotUndoIt) {
-    const std::string ours = matchWithID(
-        "A", R"(,"last_player":"me","played_words":{"me":[{"word":"CAT","index":[0,1,2]}]})");
-    signInWith(ours);
+    // Our turn is out and its reply has not come when the link drops.
+    signInWith(matchWithID("A"));
     MatchDirector* entry = static_cast<MatchDirector*>(main->getMatchDirectors()->objectAtIndex(0));
+    Director::getInstance()->pushScene(entry->getScene());
+    step(0);
+    for (int tile : {0, 1, 2}) {
+        tap(entry->boardPlaceOf(tile));
+    }
+    wait(0.4);
+    tap(Point{660, 1230});
+    ASSERT_TRUE(entry->getIsSubmitting());
     reconnectWith(matchWithID("A"));
     ASSERT_NE(entry->getGameMatch()->getOwnPlayedWord(
                   GameDataCenter::sharedGameDataCenter()->getCurrentUserID()),
@@ -195,6 +202,75 @@ TEST_F(ListMomentsTest, AFinishedMatchSummaryPopsUpOnceAcrossLaunches) {
     // Matches that left the list are forgotten.
     reconnectWith(finishedMatch("G", "you"));
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey(ShownSummaries::kKey), R"(["G"])");
+}
+
+// The uids of the alerts shown so far, in order.
+std::vector<std::string> shownUIDs(const std::vector<std::string>& alerts) {
+    std::vector<std::string> uids;
+    const std::string key = R"({"uuid":")";
+    for (const std::string& alert : alerts) {
+        size_t start = alert.rfind(key, 0) == 0 ? key.size() : std::string::npos;
+        uids.push_back(
+            start == std::string::npos ? "" : alert.substr(start, alert.find('"', start) - start));
+    }
+    return uids;
+}
+
+TEST_F(ListMomentsTest, EachSummaryAnswerActsOnItsOwnMatchOnly) {
+    // Two matches the opponent finished come in one list reply: both
+    // summaries pop up over the list, from boards that never go on stage.
+    struct Case {
+        std::string name;
+        int firstAnswer; // 0 Close, 1 Remove, 2 Rematch
+        int secondAnswer;
+        size_t leaves;
+        size_t creates;
+        std::string leftMatch; // the match of the one leave, if any
+    };
+    const Case cases[] = {
+        {"remove one, rematch the other", 1, 2, 1, 1, "F"},
+        {"close one, remove the other", 0, 1, 1, 0, "G"},
+        {"rematch one, close the other", 2, 0, 0, 1, ""},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string number = std::to_string(round++);
+        std::string f = "F";
+        f += number;
+        std::string g = "G";
+        g += number;
+        signInWith("");
+        host.clearCalls();
+        reconnectWith(finishedMatch(f, "you") + "," + finishedMatch(g, "you"));
+        std::vector<std::string> uids = shownUIDs(host.textsOf("showAlertView"));
+        ASSERT_EQ(uids.size(), 2u);
+        EXPECT_NE(uids[0], uids[1]);
+        host.clearCalls();
+        // The summary of F first, then G's over it.
+        host.dismissAlert(R"({"uuid":")" + uids[0] + R"(","pressed_button_index":)" +
+                          std::to_string(c.firstAnswer) + R"(,"cancel_button_index":0})");
+        host.dismissAlert(R"({"uuid":")" + uids[1] + R"(","pressed_button_index":)" +
+                          std::to_string(c.secondAnswer) + R"(,"cancel_button_index":0})");
+        std::vector<std::string> leaves;
+        size_t creates = 0;
+        for (const std::string& message : host.textsOf("sendMessage")) {
+            if (message.find(R"("type":"leave_match")") != std::string::npos) {
+                leaves.push_back(message);
+            }
+            creates += message.find(R"("type":"create_match")") != std::string::npos ? 1 : 0;
+        }
+        ASSERT_EQ(leaves.size(), c.leaves);
+        if (!c.leftMatch.empty()) {
+            const std::string left = c.leftMatch == "F" ? f : g;
+            EXPECT_NE(leaves[0].find(R"("match_id":")" + left + "\""), std::string::npos)
+                << leaves[0];
+        }
+        EXPECT_EQ(creates, c.creates);
+        // Every card was answered: nobody listens any more.
+        EXPECT_EQ(GameAlertCenter::sharedGameAlertCenter()->getListeners()->count(), 0u);
+        center->getPendingMessages()->removeAllObjects();
+    }
 }
 
 TEST_F(ListMomentsTest, TheBackgroundPausesTheGameAndTheForegroundResumesIt) {

@@ -208,6 +208,41 @@ TEST_F(MainListTest, CreateRepliesOpenTheNewBoardOrSayWhyNot) {
     EXPECT_EQ(rowsFromTop(), (std::vector<std::string>{"O", "N"}));
 }
 
+TEST_F(MainListTest, AnOpponentNamedByTheCreateReplyJoinsTheRecentPlayers) {
+    // Joining a waiting match (the practice bot keeps one open) brings no
+    // join push: the reply alone names the opponent.
+    struct Case {
+        std::string name;
+        std::string players;
+        std::vector<std::string> recent;
+    };
+    const Case cases[] = {
+        {"a waiting match joined", boardtest::players(false), {"Bo"}},
+        {"a new match nobody joined yet", boardtest::onlyMe(), {}},
+        {"an opponent without a name",
+         boardtest::jsonArray({R"({"user_id":"you"})", boardtest::player("me", "Ann")}),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefault::getInstance()->setStringForKey(kLocalOppsInfoKey, "");
+        center->setOpps(Array::create());
+        signInWith("");
+        center->createMatch();
+        reply("create_match",
+              R"("status":"ok","msg":"Joined a match","match":)" +
+                  boardtest::matchText(boardtest::stats(boardtest::kNeutral), "", true, c.players));
+        std::vector<std::string> recent;
+        for (Ref* entry : *center->getPlayedOpps()) {
+            GameUser* user = static_cast<GameUser*>(entry);
+            recent.push_back(user->getUserName() ? user->getUserName()->getText() : "?");
+        }
+        EXPECT_EQ(recent, c.recent);
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey(kLocalOppsInfoKey).empty(),
+                  c.recent.empty());
+    }
+}
+
 TEST_F(MainListTest, LostConnectionIsReportedOncePerConnection) {
     signInWith("");
     host.closeSocket();

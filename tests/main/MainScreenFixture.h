@@ -164,11 +164,14 @@ protected:
         reply("user_login", R"("status":"ok","msg":"","user":)" + boardtest::player("me", "Ann"));
         reply("get_matches", R"("status":"ok","msg":"","matches":[)" + matches + "]");
     }
-    // The alerts shown so far with this uid.
+    // The alerts shown so far with this uid, or with this uid and the match
+    // named after it ("match_manage_input_view:F").
     size_t alertsShown(const std::string& uid) const {
         size_t count = 0;
         for (const std::string& alert : host.textsOf("showAlertView")) {
-            count += alert.rfind(R"({"uuid":")" + uid + "\"", 0) == 0 ? 1 : 0;
+            const std::string start = R"({"uuid":")" + uid;
+            bool shown = alert.rfind(start + "\"", 0) == 0 || alert.rfind(start + ":", 0) == 0;
+            count += shown ? 1 : 0;
         }
         return count;
     }

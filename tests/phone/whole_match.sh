@@ -118,7 +118,7 @@ wait $second
 status=$?
 [ $status -eq 0 ] || fail "second run ended with $status"
 grep -q "^match over" "$work/second.log" || fail "the match did not end"
-grep -q '^alert: "match_manage_input_view": You \(Win\|Lose\)' "$work/second.log" ||
+grep -q '^alert: "match_manage_input_view[^"]*": You \(Win\|Lose\)' "$work/second.log" ||
     fail "no end-of-match summary was shown"
 grep -q '^usage: create_match' "$work/second.log" && fail "the second run asked for a new match"
 grep -q "refused" "$work/server.log" && fail "the server refused a request"
@@ -171,7 +171,7 @@ kill -0 $third 2>/dev/null || fail "third run failed"
 kill -TERM $third
 wait $third 2>/dev/null
 grep -q "not shown; script stopped" "$work/third.log" && fail "third run failed"
-grep -q '^alert answered: "\(match\|game\)_manage_input_view" "Rematch"' "$work/third.log" ||
+grep -q '^alert answered: "\(match\|game\)_manage_input_view[^"]*" "Rematch"' "$work/third.log" ||
     fail "the script did not answer the summary"
 [ "$(matches)" = 2 ] || fail "the rematch did not reach the server"
 cat "$work"/first.log "$work"/second.log "$work"/third.log | grep -q "WARNING" && fail "the JVM warned about JNI"

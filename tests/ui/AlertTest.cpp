@@ -120,7 +120,7 @@ TEST_F(AlertTest, DescriptionsInTheirMemberOrder) {
     }
 }
 
-TEST_F(AlertTest, ReportsReachEveryDelegateOfTheUidOnceUntilRemoved) {
+TEST_F(AlertTest, ReportsReachEveryDelegateOfTheUidOnceAndEndTheListenerThatHeard) {
     RecordingDelegate board;
     RecordingDelegate list;
     center()->showAlertView(viewWithUID("match_option_view"), &board);
@@ -132,11 +132,16 @@ TEST_F(AlertTest, ReportsReachEveryDelegateOfTheUidOnceUntilRemoved) {
     host.dismissAlert(report("match_option_view", 2, 0));
     EXPECT_EQ(board.heard, (std::vector<std::string>{"match_option_view 0 2"}));
     EXPECT_EQ(list.heard, (std::vector<std::string>{"match_option_view 0 2"}));
+    // Its second card still waits for its answer; the list's card is done.
+    host.dismissAlert(report("match_option_view", 1, 0));
+    EXPECT_EQ(board.heard.size(), 2u);
+    EXPECT_EQ(list.heard.size(), 1u);
 
+    center()->showAlertView(viewWithUID("match_option_view"), &board);
     center()->removeListenerWithDelegate(&board);
     host.dismissAlert(report("match_option_view", 1, 0));
-    EXPECT_EQ(board.heard.size(), 1u);
-    EXPECT_EQ(list.heard.size(), 2u);
+    EXPECT_EQ(board.heard.size(), 2u);
+    EXPECT_EQ(center()->getListeners()->count(), 0u);
 }
 
 TEST_F(AlertTest, UnusableReportsChangeNothing) {
