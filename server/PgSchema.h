@@ -1,7 +1,7 @@
 #pragma once
 
-// The PostgreSQL layout, as numbered steps that match the SQLite ones: a
-// database records how many it has taken, and opening it takes the rest.
+// The PostgreSQL store's side of the layout steps: a database records how
+// many it has taken, and opening it takes the rest.
 // Several servers may start at once on one database: one takes the steps,
 // the others wait for it and find nothing left to do.
 

@@ -1,22 +1,12 @@
 #pragma once
 
-// The database layout, as the ordered list of steps that built it. A
-// database records how many steps it has taken; opening it takes the rest,
-// so a database made by an older server upgrades in place.
+// The SQLite store's side of the layout steps: the steps a database lacks,
+// taken when it opens.
 
+#include "SchemaSteps.h"
 #include "protocol/Expected.h"
 
-#include <span>
-
 struct sqlite3;
-
-struct SchemaStep {
-    int version;
-    const char* sql;
-};
-
-std::span<const SchemaStep> getSchemaSteps();
-int getCurrentSchemaVersion();
 
 // 0 for a database that has never been set up.
 Expected<int> readSchemaVersion(sqlite3* db);

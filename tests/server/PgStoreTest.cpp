@@ -1,5 +1,5 @@
 #include "server/PgStore.h"
-#include "server/Schema.h"
+#include "server/SchemaSteps.h"
 
 #include "StoreContract.h"
 #include "TestPostgres.h"
