@@ -60,9 +60,7 @@ void Checkpointer::run() {
         int copied = 0;
         int rc =
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
-        if (rc == SQLITE_OK) {
-            ++checkpoints;
-        } else if (rc != SQLITE_BUSY) {
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
             Log::line(std::string("checkpoint failed: ") + sqlite3_errmsg(db));
         }
         frames.store(0, std::memory_order_relaxed);

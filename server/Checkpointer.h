@@ -26,8 +26,6 @@ public:
     // Called after each commit with the log's size in pages.
     void noteLogFrames(int frames);
 
-    int getCheckpointCount() const { return checkpoints.load(); }
-
 private:
     void run();
 
@@ -37,6 +35,5 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::atomic<int> frames{0};
-    std::atomic<int> checkpoints{0};
     bool stopping = false;
 };

@@ -26,7 +26,6 @@ public:
 
     uint16_t getPort() const { return transport->getPort(); }
     size_t getConnectionCount() const { return transport->getConnectionCount(); }
-    const GroupCommitter& getCommitter() const { return *committer; }
     // See WebSocketServer::closeLateLogins.
     void closeLateLogins() { transport->closeLateLogins(); }
     // See GroupCommitter::sweepNow.

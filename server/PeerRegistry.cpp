@@ -86,8 +86,3 @@ bool PeerRegistry::isBound(const Peer* peer) const {
     std::lock_guard lock(mutex);
     return userOf.count(peer) > 0;
 }
-
-size_t PeerRegistry::getBoundCount() const {
-    std::lock_guard lock(mutex);
-    return userOf.size();
-}

@@ -23,8 +23,6 @@ public:
     bool isBound(const std::string& userId) const;
     bool isBound(const Peer* peer) const;
 
-    size_t getBoundCount() const;
-
 private:
     struct Entry {
         const Peer* peer; // compared, never followed

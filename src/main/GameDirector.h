@@ -73,8 +73,6 @@ public:
     ScrollView* getScrollView() const { return scrollView; }
     GameSettingViewCell* getMoreCell() const { return moreCell; }
     GameSettingViewCell* getNewGameCell() const { return newGameCell; }
-    MatchDirector* getSelectedMatchDirector() const { return selectedMatchDirector; }
-    uint32_t getPendingMessageID() const { return pendingMessageID; }
     // The entry holding the match with this id, or -1.
     long positionOfMatch(const String* matchID) const;
 
