@@ -100,8 +100,7 @@ bool BoardKeys::takeBack() const {
 bool BoardKeys::submit() const {
     MatchDirector* board = findBoard();
     // Without a word, or off turn, the button opens the menu: not Return's job.
-    if (!board || board->getSelectedLetterItems()->count() == 0 ||
-        board->getPlayerTypeShown() != 0) {
+    if (!board || board->getSelectedLetterItems()->count() == 0 || !board->isLocalTurnShown()) {
         return false;
     }
     board->letGoHeldTile();

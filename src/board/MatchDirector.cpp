@@ -44,7 +44,7 @@ bool MatchDirector::init() {
         return false;
     }
     isEating = false;
-    playerType = 0;
+    playerType = kLocalPlayer;
     ownScore = oppScore = ownScoreChange = oppScoreChange = 0;
     touchEnabled = false;
     isOnStage = false;
@@ -113,7 +113,7 @@ bool MatchDirector::init() {
 }
 
 void MatchDirector::showMoveTimeLeft() {
-    double left = gameMatch && playerType == 0 && !gameMatch->checkIfMatchDone()
+    double left = gameMatch && isLocalTurnShown() && !gameMatch->checkIfMatchDone()
                       ? gameMatch->getMoveSecondsLeft()
                       : -1;
     moveTimeLabel->setVisible(left >= 0);
@@ -153,8 +153,8 @@ void MatchDirector::setupWithGameMatch(GameMatch* match) {
     setGameMatch(match);
     createAllLetterSprites();
     playerType = getPlayerType();
-    arrowSprite->setDisplayFrameWithName(getPointedSide() != 0 ? "arrow_red.png"
-                                                               : "arrow_blue.png");
+    arrowSprite->setDisplayFrameWithName(getPointedSide() != kLocalPlayer ? "arrow_red.png"
+                                                                          : "arrow_blue.png");
     arrowSprite->setPosition(Point{arrowX(), visibleSize().height - 210});
     updateWithGameMatch(match, true);
     showMoveTimeLeft();

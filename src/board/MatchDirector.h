@@ -61,7 +61,10 @@ public:
     void checkAndSetOwnedLetterItem();
     int getOwnScore() const;
     int getOppScore() const;
-    // 0 when it is the local player's turn, 1 when it is the opponent's.
+    // The two values of the player type (whose turn it is) and of the
+    // pointed side.
+    static constexpr int kLocalPlayer = 0;
+    static constexpr int kOpponent = 1;
     int getPlayerType() const;
     // The side the arrow and the highlighted avatar point at, 0 the local
     // player's and 1 the opponent's: whose turn it is, or once the match is
@@ -138,6 +141,8 @@ public:
     int getOwnScoreChange() const { return ownScoreChange; }
     int getOppScoreChange() const { return oppScoreChange; }
     int getPlayerTypeShown() const { return playerType; }
+    // Whether the board shows the local player's turn.
+    bool isLocalTurnShown() const { return playerType == kLocalPlayer; }
     uint32_t getSubmitMessageID() const { return submitMessageID; }
     // Whether the board's turn went out and its reply has not come yet: only
     // then does the board hold a turn the server's record lacks.
@@ -241,7 +246,7 @@ private:
     float cellWidth = 0;
     float cellHeight = 0;
     double touchBeganTime = 0;
-    int playerType = 0;
+    int playerType = kLocalPlayer;
     uint32_t submitMessageID = 0;
     bool isSubmitting = false;
     // The record from before the turn in flight, in the board's view.

@@ -77,7 +77,7 @@ void MatchDirector::showMatchInfo() {
     const bool over = gameMatch->checkIfMatchDone();
     const std::string result = gameMatch->checkIfMatchWin(localUserID()) ? "You Win" : "You Lose";
     const Point turnNote{arrowX(), h - 210};
-    if (playerType == 0) {
+    if (isLocalTurnShown()) {
         showFloatingMessage(this, over ? result : "Your Turn", turnNote);
         String* word = gameMatch->getOppPlayedWord(localUserID());
         std::string note;
@@ -120,15 +120,15 @@ void MatchDirector::showMatchOptionView() {
         return;
     }
     String* name = gameMatch->getOppName(localUserID());
-    std::string title = playerType == 0 ? "Your Turn"
-                        : name          ? "Wating For " + name->getText() + " Turn"
-                                        : "Wating For Opp Join";
+    std::string title = isLocalTurnShown() ? "Your Turn"
+                        : name             ? "Wating For " + name->getText() + " Turn"
+                                           : "Wating For Opp Join";
     GameAlertView* view = titledAlert("match_option_view", title);
     appendOwnLastMove(view, gameMatch, localUserID());
     appendOppLastMove(view, gameMatch, localUserID());
     view->appendOtherbutton(alertButton("Played Words", 4));
     view->appendOtherbutton(alertButton("Resign", 2));
-    if (playerType == 0) {
+    if (isLocalTurnShown()) {
         view->appendOtherbutton(alertButton("Pass", 3));
     }
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);

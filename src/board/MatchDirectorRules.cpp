@@ -94,18 +94,18 @@ String* MatchDirector::localUserID() {
 
 int MatchDirector::getPlayerType() const {
     if (!gameMatch) {
-        return 0;
+        return kLocalPlayer;
     }
     String* self = localUserID();
     if (String* last = gameMatch->getLastPlayerID()) {
-        return self && stringsEqual(last, self) ? 1 : 0;
+        return self && stringsEqual(last, self) ? kOpponent : kLocalPlayer;
     }
-    return isFirstPlayer(gameMatch, self) ? 0 : 1;
+    return isFirstPlayer(gameMatch, self) ? kLocalPlayer : kOpponent;
 }
 
 int MatchDirector::getPointedSide() const {
     if (gameMatch && gameMatch->checkIfMatchDone()) {
-        return gameMatch->checkIfMatchWin(localUserID()) ? 0 : 1;
+        return gameMatch->checkIfMatchWin(localUserID()) ? kLocalPlayer : kOpponent;
     }
     return playerType;
 }
@@ -197,6 +197,6 @@ bool MatchDirector::recordTurn(const std::string& word, const std::vector<int>& 
     mine->addObject(entry);
     gameMatch->setPlayedWords(played);
     gameMatch->setLastPlayerID(self->getUserUUID());
-    playerType = 1;
+    playerType = kOpponent;
     return true;
 }

@@ -227,7 +227,7 @@ void MatchDirector::setAllLetterItemNormal() {
 }
 
 void MatchDirector::reLayoutSelectedLetterItems() {
-    bool submitting = !selectedLetterItems->empty() && playerType == 0;
+    bool submitting = !selectedLetterItems->empty() && isLocalTurnShown();
     setButtonPicture(submitButton, submitting ? "submit_match_btn.png" : "option_list.png");
     Size visible = visibleSize();
     size_t n = selectedLetterItems->count();

@@ -67,7 +67,7 @@ Label* panelLabel(const std::string& text, Color3B colour, float width) {
 } // namespace
 
 void MatchDirector::submitBtnPressed(Ref*) {
-    if (playerType == 0 && !selectedLetterItems->empty() && gameMatch &&
+    if (isLocalTurnShown() && !selectedLetterItems->empty() && gameMatch &&
         !gameMatch->checkIfMatchDone()) {
         if (GameDataCenter::sharedGameDataCenter()->checkGameDataCenterReady()) {
             submitMatch(false);
@@ -235,7 +235,7 @@ void MatchDirector::cleanChangedView() {
     setIsEating(false);
     takeDeferredMatch();
     // A later turn of the opponent taken in has opened the summary already.
-    if (gameMatch && gameMatch->checkIfMatchDone() && playerType != 0) {
+    if (gameMatch && gameMatch->checkIfMatchDone() && !isLocalTurnShown()) {
         showGameManagerInputView();
     }
 }
@@ -381,11 +381,11 @@ void MatchDirector::takeServerRecord(GameMatch* match, bool convert) {
 }
 
 float MatchDirector::arrowX() const {
-    return getPointedSide() != 0 ? visibleSize().width - 180 : 180;
+    return getPointedSide() != kLocalPlayer ? visibleSize().width - 180 : 180;
 }
 
 void MatchDirector::showTurnDisplay() {
-    if (getPointedSide() != 0) {
+    if (getPointedSide() != kLocalPlayer) {
         arrowSprite->setDisplayFrameWithName("arrow_red.png");
         setButtonPicture(ownIconButton, "own_icon_1.png");
         setButtonPicture(oppIconButton, "opp_icon_0.png");
@@ -433,7 +433,7 @@ void MatchDirector::updateWithGameMatch(GameMatch* match, bool convert) {
     ownScore = getOwnScore();
     oppScore = getOppScore();
     updateScoreViews();
-    if (gameMatch->checkIfMatchDone() && playerType == 0) {
+    if (gameMatch->checkIfMatchDone() && isLocalTurnShown()) {
         showFinishedSummaryOnce();
     }
 }
@@ -448,7 +448,7 @@ void MatchDirector::updateMatchDirector(GameMatch* match, bool joined) {
     ownScoreChange = 0;
     oppScoreChange = 0;
     updateWithGameMatch(match, true);
-    if (!isOnStage || playerType != 0 || !gameMatch || gameMatch->checkIfMatchDone()) {
+    if (!isOnStage || !isLocalTurnShown() || !gameMatch || gameMatch->checkIfMatchDone()) {
         return;
     }
     if (!joined) {

@@ -161,7 +161,7 @@ void GamePreviewViewCell::updateView(bool force) {
     if (match->checkIfMatchDone()) {
         setStatusLine(statusLabel, match->checkIfMatchWin(self) ? "You Win" : "You Lose");
         showFrame(turnSprite, "preview_opp_turn.png");
-    } else if (matchDirector->getPlayerType() != 0) {
+    } else if (matchDirector->getPlayerType() != MatchDirector::kLocalPlayer) {
         setStatusLine(statusLabel, "Waiting For Turn");
         showFrame(turnSprite, "preview_opp_turn.png");
     } else {
