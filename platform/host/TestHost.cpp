@@ -1,31 +1,8 @@
 #include "host/TestHost.h"
 
 #include "host/Host.h"
+#include "host/HostMethods.h"
 #include "host/NativeEntryPoints.h"
-
-namespace {
-
-struct Signature {
-    const char* name;
-    const char* signature;
-};
-
-const Signature kMethods[] = {
-    {"openWebSocket", "()V"},
-    {"sendMessage", "([B)V"},
-    {"setShowAdViewState", "(Z)V"},
-    {"showNotification", "(Ljava/lang/String;)V"},
-    {"showHelpView", "()V"},
-    {"dismissHelpView", "()V"},
-    {"hereWeDone", "()V"},
-    {"tracEvent", "(Ljava/lang/String;)V"},
-    {"share", "()V"},
-    {"showAlertView", "(Ljava/lang/String;)V"},
-    {"isShowingAlertView", "()Z"},
-    {"dismissAlertView", "()V"},
-};
-
-} // namespace
 
 std::string TestHost::Call::text() const {
     if (const auto* flag = std::get_if<bool>(&argument)) {
@@ -38,7 +15,7 @@ std::string TestHost::Call::text() const {
 }
 
 TestHost::TestHost() {
-    for (const Signature& method : kMethods) {
+    for (const HostMethodSignature& method : kHostMethods) {
         std::string name = method.name;
         std::string signature = method.signature;
         methods[hostMethodKey(name, signature)] = [this, name,

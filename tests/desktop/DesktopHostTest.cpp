@@ -7,6 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/TouchDispatcher.h"
 #include "host/Host.h"
+#include "host/HostMethods.h"
 #include "host/desktop/AlertCard.h"
 #include "host/desktop/BackButton.h"
 #include "host/desktop/ConnectionStrip.h"
@@ -84,22 +85,7 @@ protected:
 };
 
 TEST_F(DesktopHostTest, HasEveryHostMethodByNameAndSignature) {
-    struct Method {
-        const char* name;
-        const char* signature;
-    };
-    for (const Method& m : std::vector<Method>{{"openWebSocket", "()V"},
-                                               {"sendMessage", "([B)V"},
-                                               {"setShowAdViewState", "(Z)V"},
-                                               {"showNotification", "(Ljava/lang/String;)V"},
-                                               {"showHelpView", "()V"},
-                                               {"dismissHelpView", "()V"},
-                                               {"hereWeDone", "()V"},
-                                               {"tracEvent", "(Ljava/lang/String;)V"},
-                                               {"share", "()V"},
-                                               {"showAlertView", "(Ljava/lang/String;)V"},
-                                               {"isShowingAlertView", "()Z"},
-                                               {"dismissAlertView", "()V"}}) {
+    for (const HostMethodSignature& m : kHostMethods) {
         SCOPED_TRACE(m.name);
         EXPECT_NE(desktop->findMethod(m.name, m.signature), nullptr);
         EXPECT_EQ(desktop->findMethod(m.name, "(I)V"), nullptr);
