@@ -5,7 +5,7 @@
 // missing, of the wrong type or too long. The server, the bot and the tests
 // all read and write messages with these.
 
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>

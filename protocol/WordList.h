@@ -4,7 +4,7 @@
 // file per two-letter prefix, words separated by white space) and answering
 // exactly what a lookup in those files answers.
 
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <string>
 #include <string_view>

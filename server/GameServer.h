@@ -12,7 +12,7 @@
 #include "ServerSettings.h"
 #include "Store.h"
 #include "WebSocketServer.h"
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 #include "protocol/WordList.h"
 
 #include <cstdint>

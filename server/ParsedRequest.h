@@ -6,7 +6,7 @@
 // the store's.
 
 #include "SubmittedMatch.h"
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <rapidjson/document.h>
 

@@ -5,7 +5,7 @@
 // Several servers may start at once on one database: one takes the steps,
 // the others wait for it and find nothing left to do.
 
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <libpq-fe.h>
 

@@ -8,7 +8,7 @@
 // user's next login.
 
 #include "PeerRegistry.h"
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <libpq-fe.h>
 

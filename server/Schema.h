@@ -4,7 +4,7 @@
 // taken when it opens.
 
 #include "SchemaSteps.h"
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 struct sqlite3;
 

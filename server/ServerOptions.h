@@ -3,7 +3,7 @@
 // The command line of glyphmoor-server.
 
 #include "ServerSettings.h"
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <string>
 

@@ -15,7 +15,7 @@
 #include "StoredMatch.h"
 #include "StoredPush.h"
 #include "StoredUser.h"
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // path of a SQLite file, ":memory:" a private SQLite database.
 
 #include "Store.h"
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <memory>
 #include <string>

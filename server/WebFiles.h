@@ -9,7 +9,7 @@
 // Last-Modified, so a browser asks again each time and a new build is never
 // mistaken for the old one, while an unchanged file costs a 304.
 
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <cstdint>
 #include <string>

@@ -13,7 +13,7 @@
 #include "PeerRegistry.h"
 #include "ServerClock.h"
 #include "TransportSettings.h"
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "StoredMatch.h"
 #include "StoredUser.h"
 #include "SubmittedMatch.h"
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 #include "protocol/WireText.h"
 
 #include <string>

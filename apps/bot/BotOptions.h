@@ -5,7 +5,7 @@
 #include "LoadRunner.h"
 #include "PracticeBot.h"
 
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <string>
 

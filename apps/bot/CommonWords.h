@@ -5,7 +5,7 @@
 // a-z (names, possessives) are skipped. An empty set means no list was
 // found, and word length has to stand in for how ordinary a word is.
 
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <string>
 #include <string_view>

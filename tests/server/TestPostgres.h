@@ -5,7 +5,7 @@
 // started on first use and stopped, with its folder, when the program ends.
 // As root it runs as "nobody", since PostgreSQL refuses to run as root.
 
-#include "protocol/Expected.h"
+#include "base/Expected.h"
 
 #include <string>
 

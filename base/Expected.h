@@ -1,7 +1,7 @@
 #pragma once
 
-// A value or the text of what went wrong. The server reports failures as
-// values, never as exceptions across its interfaces.
+// A value or the text of what went wrong. Failures are reported as values,
+// never as exceptions across an interface.
 
 #include <optional>
 #include <string>
