@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     Director::setStartupDesignSize(kGlyphmoorDesignSize);
     DesktopOptions options;
     std::string error;
-    if (!options.parse(argc, argv, error)) {
-        std::fprintf(stderr, "glyphmoor: %s\n%s", error.c_str(),
+    if (Outcome parsed = options.parse(argc, argv); !parsed) {
+        std::fprintf(stderr, "glyphmoor: %s\n%s", parsed.getError().c_str(),
                      DesktopOptions::getUsage().c_str());
         return 2;
     }

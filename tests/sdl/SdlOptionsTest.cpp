@@ -56,11 +56,10 @@ TEST(SdlOptionsTest, ReadsTheBackendsOptionsAndKeepsTheRest) {
         }
         SCOPED_TRACE(trace);
         SdlOptions options;
-        std::string error;
-        bool ok = options.parse(static_cast<int>(argv.size()), argv.data(), error);
-        EXPECT_EQ(ok, c.ok) << error;
+        Outcome parsed = options.parse(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(parsed.hasValue(), c.ok) << parsed.getError();
         if (!c.ok) {
-            EXPECT_FALSE(error.empty());
+            EXPECT_FALSE(parsed.getError().empty());
             continue;
         }
         EXPECT_FLOAT_EQ(options.scale, c.scale);

@@ -1,8 +1,13 @@
 #include "engine/sdl/SdlOptions.h"
 
+#include "process/CommandLine.h"
+
 #include <charconv>
 #include <cmath>
+#include <sstream>
 #include <string_view>
+
+namespace po = boost::program_options;
 
 namespace {
 
@@ -12,54 +17,62 @@ bool parseNumber(std::string_view text, double& value) {
     return failure == std::errc() && stop == end && std::isfinite(value);
 }
 
-} // namespace
-
-const char* SdlOptions::getUsage() {
-    return "[--scale FACTOR] [--screenshot FILE [--after SECONDS]] [--headless]";
+po::options_description describeBackend() {
+    po::options_description options;
+    SdlOptions::describe(options);
+    return options;
 }
 
-bool SdlOptions::parse(int argc, const char* const* argv, std::string& error) {
-    bool afterGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        bool takesValue =
-            argument == "--scale" || argument == "--screenshot" || argument == "--after";
-        if (takesValue && i + 1 >= argc) {
-            error = std::string(argument) + " needs a value";
-            return false;
+} // namespace
+
+void SdlOptions::describe(po::options_description& options) {
+    auto add = options.add_options();
+    add("scale", optionValue("S"),
+        withDefault("window size as a fraction of the design area, above 0 and at most 4",
+                    (std::ostringstream() << kDefaultScale).str())
+            .c_str());
+    add("screenshot", optionValue("FILE"), "save the picture as a PNG and quit");
+    add("after", optionValue("S"),
+        "with --screenshot: once the scene has run S seconds (default 0: the first frame)");
+    add("headless", "no window, time runs in real time; a --screenshot is drawn off screen");
+}
+
+Outcome SdlOptions::take(const po::variables_map& values) {
+    if (const std::string* text = findOptionValue(values, "scale")) {
+        double value = 0;
+        if (!parseNumber(*text, value) || value <= 0 || value > kMaxScale) {
+            return Outcome::failure("--scale must be a number above 0 and at most 4, not \"" +
+                                    *text + "\"");
         }
-        if (argument == "--scale") {
-            double value = 0;
-            if (!parseNumber(argv[++i], value) || value <= 0 || value > kMaxScale) {
-                error = "--scale must be a number above 0 and at most 4, not \"" +
-                        std::string(argv[i]) + "\"";
-                return false;
-            }
-            scale = static_cast<float>(value);
-        } else if (argument == "--screenshot") {
-            screenshotPath = argv[++i];
-            if (screenshotPath.empty()) {
-                error = "--screenshot needs a file name";
-                return false;
-            }
-        } else if (argument == "--after") {
-            double value = 0;
-            if (!parseNumber(argv[++i], value) || value < 0) {
-                error = "--after must be a number of seconds, 0 or more, not \"" +
-                        std::string(argv[i]) + "\"";
-                return false;
-            }
-            screenshotAfter = value;
-            afterGiven = true;
-        } else if (argument == "--headless") {
-            headless = true;
-        } else {
-            otherArguments.emplace_back(argument);
+        scale = static_cast<float>(value);
+    }
+    if (const std::string* text = findOptionValue(values, "screenshot")) {
+        if (text->empty()) {
+            return Outcome::failure("--screenshot needs a file name");
         }
+        screenshotPath = *text;
     }
-    if (afterGiven && screenshotPath.empty()) {
-        error = "--after only applies to --screenshot";
-        return false;
+    if (const std::string* text = findOptionValue(values, "after")) {
+        double value = 0;
+        if (!parseNumber(*text, value) || value < 0) {
+            return Outcome::failure("--after must be a number of seconds, 0 or more, not \"" +
+                                    *text + "\"");
+        }
+        if (screenshotPath.empty()) {
+            return Outcome::failure("--after only applies to --screenshot");
+        }
+        screenshotAfter = value;
     }
-    return true;
+    headless = headless || values.count("headless") > 0;
+    return succeeded();
+}
+
+Outcome SdlOptions::parse(int argc, const char* const* argv) {
+    po::variables_map values;
+    Outcome read = readCommandLine(argc, argv, describeBackend(), values, &otherArguments);
+    return read ? take(values) : read;
+}
+
+std::string SdlOptions::getUsage() {
+    return describeOptions(describeBackend());
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "base/Expected.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
-// How a program runs on the SDL backend, from its command line:
-//   --scale FACTOR     window size as a fraction of the design area
-//   --screenshot FILE  save the picture as a PNG and quit ...
-//   --after SECONDS    ... once the scene has run this long (0: first frame)
-//   --headless         no window; with --screenshot the picture is drawn off screen
+namespace boost::program_options {
+class options_description;
+class variables_map;
+} // namespace boost::program_options
+
+// How a program runs on the SDL backend, from its command line: --scale,
+// --screenshot, --after and --headless (see describe for what they do).
 struct SdlOptions {
     static constexpr float kDefaultScale = 9.0f / 16.0f;
     static constexpr float kMaxScale = 4;
@@ -24,8 +28,14 @@ struct SdlOptions {
     // Arguments that are not the backend's, in order, for the program.
     std::vector<std::string> otherArguments;
 
-    // False with the reason for a bad or incomplete option; `argv[0]` is
-    // skipped.
-    bool parse(int argc, const char* const* argv, std::string& error);
-    static const char* getUsage();
+    // Adds the backend's options, each with its help, to a program's own.
+    static void describe(boost::program_options::options_description& options);
+    // Takes the backend's options from a command line read against a list
+    // that has them; the reason when one is bad or incomplete.
+    Outcome take(const boost::program_options::variables_map& values);
+    // Reads the backend's options alone (`argv[0]` skipped) and keeps every
+    // other argument in otherArguments.
+    Outcome parse(int argc, const char* const* argv);
+    // The backend's options and their help, as --help shows them.
+    static std::string getUsage();
 };

@@ -1,79 +1,77 @@
 #include "host/desktop/DesktopOptions.h"
 
 #include "engine/UserDefault.h"
+#include "process/CommandLine.h"
 
 #include <filesystem>
 #include <string_view>
 
 namespace fs = std::filesystem;
+namespace po = boost::program_options;
+
+namespace {
+
+po::options_description describeDesktop() {
+    po::options_description options;
+    auto add = options.add_options();
+    add("server", optionValue("URL"),
+        withDefault("game server, ws:// or wss://", DesktopOptions::kDefaultServer).c_str());
+    add("data-dir", optionValue("DIR"),
+        "device key, settings and usage log (default $XDG_DATA_HOME/glyphmoor or "
+        "~/.local/share/glyphmoor)");
+    add("script", optionValue("FILE"),
+        "play the inputs in FILE: wait S, await S TEXT (until TEXT shows), tap X Y, press X Y "
+        "S, drag X1 Y1 X2 Y2 S, type TEXT, key back, key return, key escape, key backspace, "
+        "shot FILE, quit (on a board, typing and keys play it); design coordinates 720 x 1280 "
+        "from the bottom left, # starts a comment");
+    SdlOptions::describe(options);
+    add("autoplay", optionValue("NAME"), "play the board by itself, each turn reported (the demo)");
+    add("shots", optionValue("DIR"), "with --autoplay: save a picture of the board each turn");
+    add("help,h", "this text");
+    return options;
+}
+
+} // namespace
 
 std::string DesktopOptions::getUsage() {
-    return std::string("usage: glyphmoor [--server URL] [--data-dir DIR] [--script FILE] ") +
-           SdlOptions::getUsage() +
-           "\n"
-           "  --server URL       game server, ws:// or wss:// (default " +
-           kDefaultServer +
-           ")\n"
-           "  --data-dir DIR     device key, settings and usage log\n"
-           "                     (default $XDG_DATA_HOME/glyphmoor or ~/.local/share/glyphmoor)\n"
-           "  --script FILE      play the inputs in FILE: wait S, await S TEXT (until TEXT\n"
-           "                     shows), tap X Y, press X Y S,\n"
-           "                     drag X1 Y1 X2 Y2 S, type TEXT, key back, key return,\n"
-           "                     key escape, key backspace, shot FILE, quit (on a board,\n"
-           "                     typing and keys play it); design coordinates 720 x 1280\n"
-           "                     from the bottom left, # starts a comment\n"
-           "  --scale S          window size as a fraction of 720 x 1280\n"
-           "  --screenshot FILE  save a PNG and quit, --after S seconds\n"
-           "  --headless         no window; time runs in real time\n"
-           "  --autoplay NAME    play the board by itself, each turn reported (the demo)\n"
-           "  --shots DIR        with --autoplay: save a picture of the board each turn\n"
-           "  --help             this text\n";
+    return "usage: glyphmoor [options]\n" + describeOptions(describeDesktop());
 }
 
 std::string DesktopOptions::defaultDataDir() {
     return fs::path(UserDefault::defaultFilePath(kDataFolder)).parent_path().string();
 }
 
-bool DesktopOptions::parse(int argc, const char* const* argv, std::string& error) {
+Outcome DesktopOptions::parse(int argc, const char* const* argv) {
+    // Help is shown whatever else the line holds.
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
             help = true;
-            return true;
+            return succeeded();
         }
     }
-    if (!sdl.parse(argc, argv, error)) {
-        return false;
+    po::variables_map values;
+    Outcome read = readCommandLine(argc, argv, describeDesktop(), values);
+    if (!read) {
+        return read;
     }
-    const auto& rest = sdl.otherArguments;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        const std::string& argument = rest[i];
-        bool known = argument == "--server" || argument == "--data-dir" || argument == "--script" ||
-                     argument == "--autoplay" || argument == "--shots";
-        if (!known) {
-            error = "unknown argument \"" + argument + "\"";
-            return false;
-        }
-        if (i + 1 >= rest.size() || rest[i + 1].empty()) {
-            error = argument + " needs a value";
-            return false;
-        }
-        const std::string& value = rest[++i];
-        if (argument == "--server") {
-            server = value;
-        } else if (argument == "--data-dir") {
-            dataDir = value;
-        } else if (argument == "--autoplay") {
-            autoplayName = value;
-        } else if (argument == "--shots") {
-            shotsDir = value;
-        } else {
-            scriptPath = value;
+    if (Outcome taken = sdl.take(values); !taken) {
+        return taken;
+    }
+    for (auto [name, target] :
+         {std::pair{"server", &server}, std::pair{"data-dir", &dataDir},
+          std::pair{"script", &scriptPath}, std::pair{"autoplay", &autoplayName},
+          std::pair{"shots", &shotsDir}}) {
+        if (const std::string* value = findOptionValue(values, name)) {
+            if (value->empty()) {
+                return Outcome::failure(std::string("--") + name + " needs a value");
+            }
+            *target = *value;
         }
     }
     if (dataDir.empty()) {
         dataDir = defaultDataDir();
     }
-    return true;
+    return succeeded();
 }
 
 bool DesktopOptions::makeDataDir(const std::string& path, std::string& error) {

@@ -4,15 +4,9 @@
 
 #include <string>
 
-// The command line of the glyphmoor program:
-//   --server URL      the game server (default ws://127.0.0.1:7341/)
-//   --data-dir DIR    device key, settings and usage log (default
-//                     $XDG_DATA_HOME/glyphmoor or ~/.local/share/glyphmoor)
-//   --script FILE     inputs to play into the game, see ScriptParser
-//   --autoplay NAME   play the board by itself, reporting each turn
-//   --shots DIR       where --autoplay saves pictures of the board
-//   --help
-// and the SDL backend's --scale, --screenshot, --after and --headless.
+// The command line of the glyphmoor program: the game server, the data
+// folder, a script or the self-player, --help, and the SDL backend's
+// options (getUsage lists them all with their help).
 struct DesktopOptions {
     static constexpr const char* kDefaultServer = "ws://127.0.0.1:7341/";
     // The program's folder in the user's data folder.
@@ -28,8 +22,8 @@ struct DesktopOptions {
     std::string shotsDir;
     bool help = false;
 
-    // False with the reason for an unknown or incomplete argument.
-    bool parse(int argc, const char* const* argv, std::string& error);
+    // The reason for an unknown, bad or incomplete argument.
+    Outcome parse(int argc, const char* const* argv);
     static std::string getUsage();
     // $XDG_DATA_HOME/glyphmoor, or ~/.local/share/glyphmoor.
     static std::string defaultDataDir();

@@ -19,10 +19,12 @@ int main(int argc, char** argv) {
     Director::setStartupDesignSize(Size{720, 1280});
     SdlOptions options;
     options.title = "Glyphmoor engine demo";
-    std::string error;
-    if (!options.parse(argc, argv, error) || !options.otherArguments.empty()) {
-        std::fprintf(stderr, "%s\nusage: sdldemo %s\n",
-                     error.empty() ? "unknown argument" : error.c_str(), SdlOptions::getUsage());
+    Outcome parsed = options.parse(argc, argv);
+    if (!parsed || !options.otherArguments.empty()) {
+        std::string reason = parsed ? "unknown argument \"" + options.otherArguments.front() + "\""
+                                    : parsed.getError();
+        std::fprintf(stderr, "%s\nusage: sdldemo [options]\n%s", reason.c_str(),
+                     SdlOptions::getUsage().c_str());
         return 2;
     }
     FileUtils::getInstance()->addSearchPathFromEnvironment("GLYPHMOOR_RESOURCES",
