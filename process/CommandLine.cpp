@@ -42,6 +42,10 @@ void keepLastOccurrences(std::vector<po::option>& parsed, const po::options_desc
 
 } // namespace
 
+po::options_description makeOptionList(const std::string& heading) {
+    return po::options_description(heading, 120, 60);
+}
+
 po::typed_value<std::string>* optionValue(const char* name) {
     return po::value<std::string>()->value_name(name);
 }

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+// An empty list of options under a heading ("" for none), laid out so that
+// a long default such as a path keeps to one line.
+boost::program_options::options_description makeOptionList(const std::string& heading = "");
+
 // A value for an option, shown in the help as NAME ("--listen HOST:PORT").
 boost::program_options::typed_value<std::string>* optionValue(const char* name);
 

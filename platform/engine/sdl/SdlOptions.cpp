@@ -18,7 +18,7 @@ bool parseNumber(std::string_view text, double& value) {
 }
 
 po::options_description describeBackend() {
-    po::options_description options;
+    po::options_description options = makeOptionList();
     SdlOptions::describe(options);
     return options;
 }

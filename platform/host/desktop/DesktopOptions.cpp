@@ -12,7 +12,7 @@ namespace po = boost::program_options;
 namespace {
 
 po::options_description describeDesktop() {
-    po::options_description options;
+    po::options_description options = makeOptionList();
     auto add = options.add_options();
     add("server", optionValue("URL"),
         withDefault("game server, ws:// or wss://", DesktopOptions::kDefaultServer).c_str());
