@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-template <class T> class Expected {
+template <class T> class [[nodiscard]] Expected {
 public:
     Expected(T value) : value(std::move(value)) {}
 

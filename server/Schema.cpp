@@ -61,7 +61,9 @@ Outcome upgradeSchema(sqlite3* db, int targetVersion) {
                ");COMMIT;";
         Outcome applied = execute(db, sql.c_str());
         if (!applied) {
-            execute(db, "ROLLBACK");
+            // The step's own failure is the one to report; undoing it fails
+            // only when the failure already ended the transaction.
+            (void)execute(db, "ROLLBACK");
             return Outcome::failure("upgrading the database to layout version " +
                                     std::to_string(step.version) +
                                     " failed: " + applied.getError());

@@ -69,11 +69,15 @@ void getMatches(benchmark::State& state) {
     std::string request = BotRequests::getMatches(1, history.userId);
     size_t bytes = 0;
     for (auto _ : state) {
-        history.store->beginBatch();
+        Outcome begun = history.store->beginBatch();
         history.store->beginRequest();
         HandlerResult result = history.handler->handle(context, request);
         history.store->endRequest(!result.refused);
-        history.store->commitBatch();
+        Outcome committed = history.store->commitBatch();
+        if (!begun || !committed) {
+            state.SkipWithError("the store refused the batch");
+            return;
+        }
         if (result.refused || result.replies.empty()) {
             state.SkipWithError("the list was refused");
             return;

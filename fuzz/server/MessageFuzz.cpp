@@ -53,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
 
     std::string before = fixture.dump();
-    fixture.store->beginBatch();
+    if (!fixture.store->beginBatch()) {
+        std::abort();
+    }
     fixture.store->beginRequest();
     HandlerResult result = fixture.handler->handle(fixture.context, text);
     fixture.store->endRequest(!result.refused);

@@ -83,7 +83,9 @@ struct Session {
     // handler (and so through any cache in front of the store).
     std::string answers() {
         std::string out;
-        store->beginBatch();
+        if (!store->beginBatch()) {
+            std::abort();
+        }
         for (const char* user : {"ann", "bob"}) {
             std::string ask =
                 std::string(R"({"msg_id":1,"type":"get_matches","user":{"user_id":")") + user +
@@ -134,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session.lastMatch = "m1";
     session.lastUser = "ann";
 
-    session.store->beginBatch();
+    if (!session.store->beginBatch()) {
+        std::abort();
+    }
     size_t handled = 0;
     while (!input.empty() && handled < kMaxRequests) {
         size_t end = input.find('\n');

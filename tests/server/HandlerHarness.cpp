@@ -24,20 +24,20 @@ HandlerHarness::HandlerHarness(MessageHandler::Presence isOnline, const std::str
 }
 
 HandlerResult HandlerHarness::send(const std::string& key, const std::string& text) {
-    store->beginBatch();
+    EXPECT_TRUE(store->beginBatch());
     store->beginRequest();
     HandlerResult result = handler->handle({hashDeviceKey(key), "test"}, text);
     store->endRequest(!result.refused);
-    store->commitBatch();
+    EXPECT_TRUE(store->commitBatch());
     return result;
 }
 
 HandlerResult HandlerHarness::sweep() {
-    store->beginBatch();
+    EXPECT_TRUE(store->beginBatch());
     store->beginRequest();
     HandlerResult result = handler->expireMoves();
     store->endRequest(!result.refused);
-    store->commitBatch();
+    EXPECT_TRUE(store->commitBatch());
     return result;
 }
 

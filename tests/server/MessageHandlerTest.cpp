@@ -358,7 +358,7 @@ TEST(MessageHandlerPairingTest, PrefersAWaitingMatchWhoseCreatorIsOnline) {
     std::string here = harness.newUser(kKeyB, "Here");
     std::string cy = harness.newUser(kKeyC, "Cy");
     Store& store = harness.getStore();
-    store.beginBatch();
+    ASSERT_TRUE(store.beginBatch());
     for (const char* id : {"gone-1", "gone-2", "here-1"}) {
         StoredMatch match;
         match.id = id;
@@ -367,7 +367,7 @@ TEST(MessageHandlerPairingTest, PrefersAWaitingMatchWhoseCreatorIsOnline) {
         match.automatic = true;
         store.insertMatch(match);
     }
-    store.commitBatch();
+    ASSERT_TRUE(store.commitBatch());
 
     struct Case {
         std::string online;
