@@ -85,9 +85,9 @@ void AutoPlayer::shot(const std::string& what) {
     char file[64];
     std::snprintf(file, sizeof file, "/%s-%02d-", name.c_str(), ++shotNumber);
     std::string path = shotsDir + file + what + ".png";
-    std::string why;
-    if (!saveShot(path, why)) {
-        std::fprintf(stderr, "%s: no screenshot %s: %s\n", name.c_str(), path.c_str(), why.c_str());
+    if (Outcome saved = saveShot(path); !saved) {
+        std::fprintf(stderr, "%s: no screenshot %s: %s\n", name.c_str(), path.c_str(),
+                     saved.getError().c_str());
     }
 }
 

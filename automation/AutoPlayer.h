@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Expected.h"
 #include "bot/WordFinder.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class MatchDirector;
 // demo runs two of these against each other.
 class AutoPlayer {
 public:
-    using SaveShot = std::function<bool(const std::string& path, std::string& why)>;
+    using SaveShot = std::function<Outcome(const std::string& path)>;
 
     // Shots of the board go into `shotsDir` (none when empty); `quit` ends
     // the program once the match is over.

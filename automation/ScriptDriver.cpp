@@ -101,12 +101,10 @@ bool ScriptDriver::begin(const ScriptCommand& command, double now) {
         }
         return true;
     case ScriptCommand::Kind::Shot: {
-        std::string error;
-        if (!shotHandler) {
-            error = "no picture can be drawn here";
-        }
-        if (!shotHandler || !shotHandler(command.text, error)) {
-            report(command, "shot not saved: " + error);
+        Outcome saved = shotHandler ? shotHandler(command.text)
+                                    : Outcome::failure("no picture can be drawn here");
+        if (!saved) {
+            report(command, "shot not saved: " + saved.getError());
             ++failures;
         }
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/ScriptCommand.h"
+#include "base/Expected.h"
 #include "host/desktop/KeyPlay.h"
 
 #include <functional>
@@ -22,7 +23,7 @@ public:
     static constexpr int kTouchID = 1;
 
     // Saves the frame drawn now as a PNG; false with the reason.
-    using ShotHandler = std::function<bool(const std::string& path, std::string& error)>;
+    using ShotHandler = std::function<Outcome(const std::string& path)>;
 
     ScriptDriver(std::vector<ScriptCommand> commands, ShotHandler shotHandler,
                  std::function<void()> quitHandler);

@@ -114,28 +114,24 @@ int main(int argc, char** argv) {
     int status = runSdlApplication(options.sdl, [&] {
         host->install();
         // Without a window, shots need the engine drawing with SDL all along.
-        if (options.sdl.headless && options.sdl.screenshotPath.empty() && needsPictures &&
-            !capture.keepForRun(error)) {
-            std::fprintf(stderr, "glyphmoor: no picture for shots: %s\n", error.c_str());
-            started = false;
-            quitProgram();
-            return;
+        if (options.sdl.headless && options.sdl.screenshotPath.empty() && needsPictures) {
+            if (Outcome kept = capture.keepForRun(); !kept) {
+                std::fprintf(stderr, "glyphmoor: no picture for shots: %s\n",
+                             kept.getError().c_str());
+                started = false;
+                quitProgram();
+                return;
+            }
         }
         if (!options.autoplayName.empty()) {
             autoplayer = std::make_unique<AutoPlayer>(
                 options.autoplayName, options.shotsDir,
-                [&capture](const std::string& path, std::string& why) {
-                    return capture.save(path, why);
-                },
-                quit);
+                [&capture](const std::string& path) { return capture.save(path); }, quit);
         }
         if (!options.scriptPath.empty()) {
             driver = std::make_unique<ScriptDriver>(
                 std::move(script),
-                [&capture](const std::string& path, std::string& why) {
-                    return capture.save(path, why);
-                },
-                quit);
+                [&capture](const std::string& path) { return capture.save(path); }, quit);
             driver->setKeyPlay(host->getKeyPlay());
         }
         host->setFrameHook([&driver, &autoplayer] {

@@ -57,13 +57,12 @@ void frames(benchmark::State& state, Label* counter) {
 // the benchmark skipped, when the picture or the scene cannot be made.
 std::unique_ptr<SdlOffscreen> offscreenWithScene(benchmark::State& state, float scale) {
     resetEngine();
-    std::string error;
-    auto offscreen = SdlOffscreen::create(scale, false, error);
-    if (!offscreen || !startScene()) {
-        state.SkipWithError(offscreen ? "no generated sheets" : error.c_str());
+    auto made = SdlOffscreen::create(scale, false);
+    if (!made || !startScene()) {
+        state.SkipWithError(made ? "no generated sheets" : made.getError().c_str());
         return nullptr;
     }
-    return offscreen;
+    return std::move(*made);
 }
 
 void offscreenFrames(benchmark::State& state, float scale, bool changingLabel) {

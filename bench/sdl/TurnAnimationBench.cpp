@@ -118,11 +118,14 @@ void turnFrames(benchmark::State& state, float scale) {
         state.SkipWithError("no generated sheets");
         return;
     }
-    std::string error;
     std::unique_ptr<SdlOffscreen> offscreen;
-    if (scale > 0 && !(offscreen = SdlOffscreen::create(scale, false, error))) {
-        state.SkipWithError(error.c_str());
-        return;
+    if (scale > 0) {
+        auto made = SdlOffscreen::create(scale, false);
+        if (!made) {
+            state.SkipWithError(made.getError().c_str());
+            return;
+        }
+        offscreen = std::move(*made);
     }
     // The first turn also opens fonts and renders texts for the first time;
     // the later ones show the animation itself.

@@ -49,12 +49,14 @@ bool PhoneView::start(int viewWidth, int viewHeight, const std::string& resource
     director->setClock(&clock);
     // The picture is drawn at the game's design size, scaled to the view.
     director->setDesignResolutionSize(kGlyphmoorDesignSize.width, kGlyphmoorDesignSize.height);
-    offscreen = SdlOffscreen::create(static_cast<float>(viewWidth) / kGlyphmoorDesignSize.width,
-                                     false, error);
-    if (!offscreen) {
+    auto made =
+        SdlOffscreen::create(static_cast<float>(viewWidth) / kGlyphmoorDesignSize.width, false);
+    if (!made) {
+        error = made.getError();
         director->setClock(nullptr);
         return false;
     }
+    offscreen = std::move(*made);
     viewSize = {static_cast<float>(viewWidth), static_cast<float>(viewHeight)};
     // The picture keeps the design area's shape; touches map onto the view.
     FileUtils::getInstance()->setSearchPaths({resourceDir, resourceDir + "/words"});
@@ -151,7 +153,9 @@ bool PhoneView::saveFrame(const std::string& path, std::string& error) const {
         error = "the view is not running";
         return false;
     }
-    return offscreen->savePng(path, error);
+    Outcome saved = offscreen->savePng(path);
+    error = saved ? "" : saved.getError();
+    return saved.hasValue();
 }
 
 void PhoneView::autoplay(const std::string& name) {

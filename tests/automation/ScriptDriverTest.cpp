@@ -67,10 +67,9 @@ protected:
         ASSERT_TRUE(ScriptParser({720, 1280}).parse(text, commands, error)) << error;
         driver = std::make_unique<ScriptDriver>(
             std::move(commands),
-            [this](const std::string& path, std::string& error) {
+            [this](const std::string& path) {
                 shots.push_back(path);
-                error = "disk full";
-                return path != "bad.png";
+                return path != "bad.png" ? succeeded() : Outcome::failure("disk full");
             },
             [this] { ++quits; });
         Director::getInstance()->setHostEventPump([this] {

@@ -29,9 +29,9 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ScreenFixture::SetUp();
-        std::string error;
-        offscreen = SdlOffscreen::create(0.5f, false, error);
-        ASSERT_TRUE(offscreen) << error;
+        auto made = SdlOffscreen::create(0.5f, false);
+        ASSERT_TRUE(made) << made.getError();
+        offscreen = std::move(*made);
         desktop = makeHost(folder.getPath());
         desktop->install();
         runWith(Layer::create());
@@ -52,9 +52,9 @@ TEST_F(AlertPictureTest, TheCardShowsOverTheDimmedScreen) {
     Host::showAlertView(kPictureAlert);
     step(0);
     offscreen->draw();
-    std::string error;
     std::string path = privateTempPath("desktop_alert_card.png");
-    ASSERT_TRUE(offscreen->savePng(path, error)) << error;
+    Outcome saved = offscreen->savePng(path);
+    ASSERT_TRUE(saved) << saved.getError();
 
     AlertCard* card = desktop->getAlertCard();
     ASSERT_NE(card, nullptr);
@@ -84,8 +84,8 @@ TEST_F(AlertPictureTest, HelpAndToastsShowOverTheScreen) {
     Host::setShowAdViewState(true);
     step(0);
     offscreen->draw();
-    std::string error;
-    ASSERT_TRUE(offscreen->savePng(privateTempPath("desktop_help.png"), error)) << error;
+    Outcome saved = offscreen->savePng(privateTempPath("desktop_help.png"));
+    ASSERT_TRUE(saved) << saved.getError();
     // Light card in the middle, a dark toast at the top, the grey strip below.
     Color4B card = offscreen->readPixel({360, 500});
     EXPECT_GT(card.r + card.g + card.b, 600);
@@ -111,8 +111,8 @@ TEST_F(AlertPictureTest, AShotLeavesTheRunningBackendInPlace) {
 
     FrameCapture capture(0.25f);
     std::string path = privateTempPath("desktop_capture.png");
-    std::string error;
-    ASSERT_TRUE(capture.save(path, error)) << error;
+    Outcome saved = capture.save(path);
+    ASSERT_TRUE(saved) << saved.getError();
     EXPECT_EQ(director->getRenderer(), renderer);
     EXPECT_EQ(director->getTextureLoader(), loader);
     EXPECT_EQ(director->getTextMeasurer(), measurer);
@@ -123,7 +123,7 @@ TEST_F(AlertPictureTest, AShotLeavesTheRunningBackendInPlace) {
     EXPECT_EQ(picture->w, 180);
     EXPECT_EQ(picture->h, 320);
     SDL_FreeSurface(picture);
-    EXPECT_FALSE(capture.save(folder.getPath() + "/no/such/folder/x.png", error));
+    EXPECT_FALSE(capture.save(folder.getPath() + "/no/such/folder/x.png"));
     EXPECT_EQ(director->getRenderer(), renderer);
 }
 

@@ -24,9 +24,9 @@ class SdlIdleFrameTest : public SdlTest {
 protected:
     void SetUp() override {
         SdlTest::SetUp();
-        std::string error;
-        offscreen = SdlOffscreen::create(0.25f, false, error);
-        ASSERT_TRUE(offscreen) << error;
+        auto made = SdlOffscreen::create(0.25f, false);
+        ASSERT_TRUE(made) << made.getError();
+        offscreen = std::move(*made);
         writeBlocksPng(file("green.png"), 16, 16, {{kGreen}});
         Texture* texture =
             Director::getInstance()->getTextureLoader()->loadTexture(file("green.png"));

@@ -75,9 +75,9 @@ class SdlNineSliceTest : public SdlTest {};
 TEST_F(SdlNineSliceTest, StretchedPicturesShowNoSeams) {
     for (const SeamCase& c : kSeamCases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        auto offscreen = SdlOffscreen::create(c.scale, false, error);
-        ASSERT_TRUE(offscreen) << error;
+        auto made = SdlOffscreen::create(c.scale, false);
+        ASSERT_TRUE(made) << made.getError();
+        std::unique_ptr<SdlOffscreen> offscreen = std::move(*made);
         writeSheet(file("sheet.png"));
         Texture* sheet =
             Director::getInstance()->getTextureLoader()->loadTexture(file("sheet.png"));

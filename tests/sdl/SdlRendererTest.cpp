@@ -28,9 +28,9 @@ class SdlRendererTest : public SdlTest {
 protected:
     void SetUp() override {
         SdlTest::SetUp();
-        std::string error;
-        offscreen = SdlOffscreen::create(0.5f, false, error);
-        ASSERT_TRUE(offscreen) << error;
+        auto made = SdlOffscreen::create(0.5f, false);
+        ASSERT_TRUE(made) << made.getError();
+        offscreen = std::move(*made);
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
     }
@@ -294,9 +294,9 @@ TEST_F(SdlRendererTest, TexturesFromAnotherBackendDrawFromTheirFile) {
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        std::string error;
-        offscreen = SdlOffscreen::create(0.5f, false, error);
-        ASSERT_TRUE(offscreen) << error;
+        auto made = SdlOffscreen::create(0.5f, false);
+        ASSERT_TRUE(made) << made.getError();
+        offscreen = std::move(*made);
         drawFrame();
         EXPECT_TRUE(colorNear(offscreen->readPixel({100, 100}), kGreen));
         // Second round: the sprite's texture now belongs to this renderer.

@@ -23,9 +23,9 @@ class SdlScreenshotTest : public SdlTest {};
 
 TEST_F(SdlScreenshotTest, NodesAppearInTheirPlaceAndColour) {
     writeBlocksPng(file("halves.png"), 64, 32, {{kGreen, kBlue}});
-    std::string error;
-    auto offscreen = SdlOffscreen::create(0.5f, false, error);
-    ASSERT_TRUE(offscreen) << error;
+    auto made = SdlOffscreen::create(0.5f, false);
+    ASSERT_TRUE(made) << made.getError();
+    std::unique_ptr<SdlOffscreen> offscreen = std::move(*made);
     ASSERT_EQ(offscreen->getWidth(), 360);
     ASSERT_EQ(offscreen->getHeight(), 640);
 
@@ -80,7 +80,8 @@ TEST_F(SdlScreenshotTest, NodesAppearInTheirPlaceAndColour) {
     EXPECT_EQ(whiteOutside, 0);
 
     std::string png = file("scene.png");
-    ASSERT_TRUE(offscreen->savePng(png, error)) << error;
+    Outcome written = offscreen->savePng(png);
+    ASSERT_TRUE(written) << written.getError();
     SDL_Surface* saved = IMG_Load(png.c_str());
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->w, 360);
@@ -91,20 +92,21 @@ TEST_F(SdlScreenshotTest, NodesAppearInTheirPlaceAndColour) {
 }
 
 TEST_F(SdlScreenshotTest, SavingIntoAMissingFolderFailsWithAReason) {
-    std::string error;
-    auto offscreen = SdlOffscreen::create(0.25f, false, error);
-    ASSERT_TRUE(offscreen) << error;
+    auto made = SdlOffscreen::create(0.25f, false);
+    ASSERT_TRUE(made) << made.getError();
+    std::unique_ptr<SdlOffscreen> offscreen = std::move(*made);
     offscreen->draw();
-    EXPECT_FALSE(offscreen->savePng(file("no/such/folder/shot.png"), error));
-    EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
+    Outcome saved = offscreen->savePng(file("no/such/folder/shot.png"));
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.getError().find("shot.png"), std::string::npos) << saved.getError();
 }
 
 TEST_F(SdlScreenshotTest, RefusesAScaleThatMakesNoPicture) {
     for (float scale : {0.0f, -1.0f, std::numeric_limits<float>::infinity()}) {
         SCOPED_TRACE(scale);
-        std::string error;
-        EXPECT_FALSE(SdlOffscreen::create(scale, false, error));
-        EXPECT_FALSE(error.empty());
+        auto made = SdlOffscreen::create(scale, false);
+        EXPECT_FALSE(made);
+        EXPECT_FALSE(made.getError().empty());
     }
 }
 

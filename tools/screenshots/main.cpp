@@ -111,12 +111,12 @@ int main(int argc, char** argv) {
 
     std::error_code made;
     std::filesystem::create_directories(out, made);
-    std::string error;
-    auto offscreen = SdlOffscreen::create(1.0f, false, error);
-    if (!offscreen) {
-        std::fprintf(stderr, "no off-screen picture: %s\n", error.c_str());
+    auto drawn = SdlOffscreen::create(1.0f, false);
+    if (!drawn) {
+        std::fprintf(stderr, "no off-screen picture: %s\n", drawn.getError().c_str());
         return 1;
     }
+    std::unique_ptr<SdlOffscreen> offscreen = std::move(*drawn);
     if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("glyphmoorsprites.plist")) {
         std::fprintf(stderr, "%s\n", SpriteFrameCache::getInstance()->getLastError().c_str());
         return 1;
@@ -171,10 +171,10 @@ int main(int argc, char** argv) {
         }
         offscreen->draw();
         const std::string path = (out / shot.file).string();
-        if (offscreen->savePng(path, error)) {
+        if (Outcome saved = offscreen->savePng(path)) {
             std::printf("%s\n", path.c_str());
         } else {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "%s\n", saved.getError().c_str());
             ++failures;
         }
     }

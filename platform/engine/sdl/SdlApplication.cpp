@@ -39,21 +39,22 @@ int SdlApplication::run(const std::function<void()>& startGame) {
     if (!session.ok) {
         return fail(std::string("SDL did not start: ") + SDL_GetError());
     }
-    std::string error;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<SdlOffscreen> offscreen;
     std::unique_ptr<SdlInput> headlessInput;
     bool screenshot = !options.screenshotPath.empty();
     if (!options.headless) {
-        window = SdlWindow::create(options.title, options.scale, error);
-        if (!window) {
-            return fail(error);
+        auto opened = SdlWindow::create(options.title, options.scale);
+        if (!opened) {
+            return fail(opened.getError());
         }
+        window = std::move(*opened);
     } else if (screenshot) {
-        offscreen = SdlOffscreen::create(options.scale, false, error);
-        if (!offscreen) {
-            return fail(error);
+        auto made = SdlOffscreen::create(options.scale, false);
+        if (!made) {
+            return fail(made.getError());
         }
+        offscreen = std::move(*made);
     }
     if (!window) {
         // Only quit (a signal) arrives without a window.
@@ -99,9 +100,9 @@ int SdlApplication::run(const std::function<void()>& startGame) {
         double elapsed =
             static_cast<double>(frameStart - started) / static_cast<double>(ticksPerSecond);
         if (screenshot && elapsed >= options.screenshotAfter) {
-            bool saved = window ? window->saveScreenshot(options.screenshotPath, error)
-                                : offscreen->savePng(options.screenshotPath, error);
-            return saved ? 0 : fail("screenshot not saved: " + error);
+            Outcome saved = window ? window->saveScreenshot(options.screenshotPath)
+                                   : offscreen->savePng(options.screenshotPath);
+            return saved ? 0 : fail("screenshot not saved: " + saved.getError());
         }
         double interval = std::max(0.001, director->getAnimationInterval());
         uint64_t intervalTicks =

@@ -7,11 +7,10 @@
 
 #include <cmath>
 
-std::unique_ptr<SdlOffscreen> SdlOffscreen::create(float scale, bool withAudio,
-                                                   std::string& error) {
+Expected<std::unique_ptr<SdlOffscreen>> SdlOffscreen::create(float scale, bool withAudio) {
+    using Result = Expected<std::unique_ptr<SdlOffscreen>>;
     if (!(scale > 0) || !std::isfinite(scale)) {
-        error = "scale must be a positive number";
-        return nullptr;
+        return Result::failure("scale must be a positive number");
     }
     Director* director = Director::getInstance();
     Size design = director->getDesignResolutionSize();
@@ -22,13 +21,11 @@ std::unique_ptr<SdlOffscreen> SdlOffscreen::create(float scale, bool withAudio,
     offscreen->surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!offscreen->surface) {
-        error = std::string("cannot make a picture: ") + SDL_GetError();
-        return nullptr;
+        return Result::failure(std::string("cannot make a picture: ") + SDL_GetError());
     }
     offscreen->renderer = SDL_CreateSoftwareRenderer(offscreen->surface);
     if (!offscreen->renderer) {
-        error = std::string("cannot make a software renderer: ") + SDL_GetError();
-        return nullptr;
+        return Result::failure(std::string("cannot make a software renderer: ") + SDL_GetError());
     }
     offscreen->backend = std::make_unique<SdlBackend>(offscreen->renderer, withAudio);
     director->setFrameSize(static_cast<float>(width), static_cast<float>(height));
@@ -49,9 +46,9 @@ void SdlOffscreen::draw() {
     Director::getInstance()->drawScene();
 }
 
-bool SdlOffscreen::savePng(const std::string& path, std::string& error) const {
+Outcome SdlOffscreen::savePng(const std::string& path) const {
     SDL_RenderFlush(renderer);
-    return saveSurfacePng(surface, path, error);
+    return saveSurfacePng(surface, path);
 }
 
 int SdlOffscreen::getWidth() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Expected.h"
 #include "engine/Geometry.h"
 #include "engine/sdl/SdlBackend.h"
 
@@ -15,15 +16,15 @@ struct SDL_Surface;
 // steps is drawn here.
 class SdlOffscreen {
 public:
-    // Null with the reason when the surface or renderer cannot be made.
-    static std::unique_ptr<SdlOffscreen> create(float scale, bool withAudio, std::string& error);
+    // The reason when the surface or renderer cannot be made.
+    static Expected<std::unique_ptr<SdlOffscreen>> create(float scale, bool withAudio);
     ~SdlOffscreen();
     SdlOffscreen(const SdlOffscreen&) = delete;
     SdlOffscreen& operator=(const SdlOffscreen&) = delete;
 
     // Draws the running scene now, outside the frame loop.
     void draw();
-    bool savePng(const std::string& path, std::string& error) const;
+    Outcome savePng(const std::string& path) const;
 
     // The picture's size in pixels.
     int getWidth() const;

@@ -7,47 +7,40 @@
 #include <filesystem>
 #include <system_error>
 
-bool saveSurfacePng(SDL_Surface* surface, const std::string& path, std::string& error) {
+Outcome saveSurfacePng(SDL_Surface* surface, const std::string& path) {
     if (!surface || path.empty()) {
-        error = "nothing to save";
-        return false;
+        return Outcome::failure("nothing to save");
     }
     std::string temporary = path + ".part";
     if (IMG_SavePNG(surface, temporary.c_str()) != 0) {
-        error = path + ": " + IMG_GetError();
+        std::string reason = path + ": " + IMG_GetError();
         std::remove(temporary.c_str());
-        return false;
+        return Outcome::failure(reason);
     }
     std::error_code failure;
     std::filesystem::rename(temporary, path, failure);
     if (failure) {
-        error = path + ": " + failure.message();
         std::remove(temporary.c_str());
-        return false;
+        return Outcome::failure(path + ": " + failure.message());
     }
-    return true;
+    return succeeded();
 }
 
-bool saveRendererPng(SDL_Renderer* renderer, const std::string& path, std::string& error) {
+Outcome saveRendererPng(SDL_Renderer* renderer, const std::string& path) {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) {
-        error = SDL_GetError();
-        return false;
+        return Outcome::failure(SDL_GetError());
     }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
-        error = SDL_GetError();
-        return false;
+        return Outcome::failure(SDL_GetError());
     }
-    bool saved = false;
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                             surface->pitch) != 0) {
-        error = SDL_GetError();
-    } else {
-        saved = saveSurfacePng(surface, path, error);
-    }
+    Outcome saved = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                         surface->pixels, surface->pitch) != 0
+                        ? Outcome::failure(SDL_GetError())
+                        : saveSurfacePng(surface, path);
     SDL_FreeSurface(surface);
     return saved;
 }

@@ -7,15 +7,13 @@
 
 #include <cmath>
 
-std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, float scale,
-                                             std::string& error) {
+Expected<std::unique_ptr<SdlWindow>> SdlWindow::create(const std::string& title, float scale) {
+    using Result = Expected<std::unique_ptr<SdlWindow>>;
     if (!(scale > 0) || !std::isfinite(scale)) {
-        error = "scale must be a positive number";
-        return nullptr;
+        return Result::failure("scale must be a positive number");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no video: ") + SDL_GetError();
-        return nullptr;
+        return Result::failure(std::string("no video: ") + SDL_GetError());
     }
     Director* director = Director::getInstance();
     Size design = director->getDesignResolutionSize();
@@ -27,9 +25,9 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, float sca
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!result->window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        std::string reason = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return Result::failure(reason);
     }
     result->renderer = SDL_CreateRenderer(result->window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -37,8 +35,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, float sca
         result->renderer = SDL_CreateRenderer(result->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!result->renderer) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return nullptr;
+        return Result::failure(std::string("cannot draw in the window: ") + SDL_GetError());
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(result->renderer, &info) == 0) {
@@ -70,10 +67,10 @@ void SdlWindow::present() {
     SDL_RenderPresent(renderer);
 }
 
-bool SdlWindow::saveScreenshot(const std::string& path, std::string& error) {
+Outcome SdlWindow::saveScreenshot(const std::string& path) {
     // The frame may have painted nothing: what a present left behind is not
     // the picture, so paint it again.
     backend->getRenderer().invalidate();
     Director::getInstance()->drawScene();
-    return saveRendererPng(renderer, path, error);
+    return saveRendererPng(renderer, path);
 }

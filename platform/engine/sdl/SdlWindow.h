@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Expected.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlInput.h"
 
@@ -15,8 +16,8 @@ struct SDL_Window;
 // vsync when there is one, else the software renderer.
 class SdlWindow {
 public:
-    static std::unique_ptr<SdlWindow> create(const std::string& title, float scale,
-                                             std::string& error);
+    // The reason when no window can be opened or drawn in.
+    static Expected<std::unique_ptr<SdlWindow>> create(const std::string& title, float scale);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -24,7 +25,7 @@ public:
     // Shows what the last frame drew.
     void present();
     // The running scene, drawn now (before present()).
-    bool saveScreenshot(const std::string& path, std::string& error);
+    Outcome saveScreenshot(const std::string& path);
     // Whether present() waits for the display, so the loop need not sleep.
     bool hasVsync() const { return vsync; }
 

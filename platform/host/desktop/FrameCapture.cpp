@@ -7,29 +7,35 @@ FrameCapture::FrameCapture(float scale) : scale(scale) {}
 
 FrameCapture::~FrameCapture() = default;
 
-bool FrameCapture::keepForRun(std::string& error) {
-    kept = SdlOffscreen::create(scale, false, error);
-    return kept != nullptr;
+Outcome FrameCapture::keepForRun() {
+    auto made = SdlOffscreen::create(scale, false);
+    if (!made) {
+        return Outcome::failure(made.getError());
+    }
+    kept = std::move(*made);
+    return succeeded();
 }
 
 void FrameCapture::release() {
     kept.reset();
 }
 
-bool FrameCapture::save(const std::string& path, std::string& error) {
+Outcome FrameCapture::save(const std::string& path) {
     if (kept) {
         kept->draw();
-        return kept->savePng(path, error);
+        return kept->savePng(path);
     }
     Director* director = Director::getInstance();
     Renderer* renderer = director->getRenderer();
     TextureLoader* loader = director->getTextureLoader();
     const TextMeasurer* measurer = director->getTextMeasurer();
     Size frame = director->getFrameSize();
-    bool saved = false;
-    if (auto picture = SdlOffscreen::create(scale, false, error)) {
-        picture->draw();
-        saved = picture->savePng(path, error);
+    Outcome saved = succeeded();
+    if (auto picture = SdlOffscreen::create(scale, false)) {
+        (*picture)->draw();
+        saved = (*picture)->savePng(path);
+    } else {
+        saved = Outcome::failure(picture.getError());
     }
     director->setRenderer(renderer);
     director->setTextureLoader(loader);

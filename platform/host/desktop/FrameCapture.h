@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Expected.h"
+
 #include <memory>
 #include <string>
 
@@ -20,8 +22,8 @@ public:
     FrameCapture& operator=(const FrameCapture&) = delete;
 
     // Makes the picture now and keeps it as the engine's backend.
-    bool keepForRun(std::string& error);
-    bool save(const std::string& path, std::string& error);
+    Outcome keepForRun();
+    Outcome save(const std::string& path);
     // Lets the kept picture go (the engine draws headless again); before SDL
     // shuts down.
     void release();
