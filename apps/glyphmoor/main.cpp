@@ -56,10 +56,12 @@ int main(int argc, char** argv) {
     }
     options.sdl.title = "Glyphmoor";
     DesktopHostSettings settings;
-    if (!ServerUrl::parse(options.server, settings.server, error)) {
-        std::fprintf(stderr, "glyphmoor: %s\n", error.c_str());
+    Expected<ServerUrl> server = ServerUrl::parse(options.server);
+    if (!server) {
+        std::fprintf(stderr, "glyphmoor: %s\n", server.getError().c_str());
         return 2;
     }
+    settings.server = *server;
     std::vector<ScriptCommand> script;
     if (!options.scriptPath.empty()) {
         ScriptParser parser(Director::getInstance()->getDesignResolutionSize());
@@ -68,8 +70,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!DesktopOptions::makeDataDir(options.dataDir, error)) {
-        std::fprintf(stderr, "glyphmoor: %s\n", error.c_str());
+    if (Outcome made = DesktopOptions::makeDataDir(options.dataDir); !made) {
+        std::fprintf(stderr, "glyphmoor: %s\n", made.getError().c_str());
         return 1;
     }
     settings.dataDir = options.dataDir;
@@ -87,11 +89,12 @@ int main(int argc, char** argv) {
     }
     FileUtils::getInstance()->setSearchPaths(paths);
 
-    std::unique_ptr<DesktopHost> host = DesktopHost::create(settings, error);
-    if (!host) {
-        std::fprintf(stderr, "glyphmoor: %s\n", error.c_str());
+    Expected<std::unique_ptr<DesktopHost>> created = DesktopHost::create(settings);
+    if (!created) {
+        std::fprintf(stderr, "glyphmoor: %s\n", created.getError().c_str());
         return 1;
     }
+    std::unique_ptr<DesktopHost> host = std::move(*created);
     playBoardWithKeys(*host);
     options.sdl.backgroundHandler = [](bool background) {
         if (background) {

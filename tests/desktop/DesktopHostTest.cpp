@@ -358,23 +358,25 @@ TEST(DeviceKeyTest, MadeOnceKeptPrivateAndNeverPrinted) {
 TEST(DeviceKeyTest, BadOrMissingPlaces) {
     TemporaryFolder folder;
     std::string path = folder.getPath() + "/" + DeviceKey::kFileName;
-    std::string error;
     {
         std::ofstream damaged(path);
         damaged << "not a key\n";
     }
-    std::string key = DeviceKey::loadOrCreate(folder.getPath(), error);
-    EXPECT_TRUE(DeviceKey::isValid(key)) << error;
+    Expected<std::string> key = DeviceKey::loadOrCreate(folder.getPath());
+    ASSERT_TRUE(key) << key.getError();
+    EXPECT_TRUE(DeviceKey::isValid(*key));
     EXPECT_EQ(readWholeFile(path + ".unreadable"), "not a key\n");
     EXPECT_NE(DeviceKey::generate(), DeviceKey::generate());
 
-    EXPECT_EQ(DeviceKey::loadOrCreate(folder.getPath() + "/missing/folder", error), "");
-    EXPECT_NE(error.find("cannot"), std::string::npos);
+    Expected<std::string> missing = DeviceKey::loadOrCreate(folder.getPath() + "/missing/folder");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.getError().find("cannot"), std::string::npos);
 
     DesktopHostSettings settings;
     settings.dataDir = folder.getPath() + "/missing";
-    EXPECT_EQ(DesktopHost::create(settings, error), nullptr);
-    EXPECT_NE(error.find("no device key"), std::string::npos);
+    auto host = DesktopHost::create(settings);
+    EXPECT_FALSE(host);
+    EXPECT_NE(host.getError().find("no device key"), std::string::npos);
 }
 
 } // namespace

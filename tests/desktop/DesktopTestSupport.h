@@ -53,15 +53,18 @@ inline std::unique_ptr<DesktopHost> makeHost(const std::string& dataDir,
                                              const std::string& server = "ws://127.0.0.1:9/",
                                              bool hasClipboard = false) {
     DesktopHostSettings settings;
-    std::string error;
-    EXPECT_TRUE(ServerUrl::parse(server, settings.server, error)) << error;
+    Expected<ServerUrl> url = ServerUrl::parse(server);
+    EXPECT_TRUE(url) << url.getError();
+    if (url) {
+        settings.server = *url;
+    }
     settings.dataDir = dataDir;
     settings.hasClipboard = hasClipboard;
     // Quick retries keep the reconnection tests short.
     settings.reconnectDelays = {0.05, 0.2};
-    auto host = DesktopHost::create(settings, error);
-    EXPECT_TRUE(host) << error;
-    return host;
+    auto host = DesktopHost::create(settings);
+    EXPECT_TRUE(host) << host.getError();
+    return host ? std::move(*host) : nullptr;
 }
 
 // Delivers the host's events until `done` holds, for at most `bound`.

@@ -31,9 +31,9 @@ const char* const kBad[] = {
 TEST(ServerUrlTest, ReadsServerAddresses) {
     for (const GoodUrl& good : kGood) {
         SCOPED_TRACE(good.text);
-        ServerUrl url;
-        std::string error;
-        ASSERT_TRUE(ServerUrl::parse(good.text, url, error)) << error;
+        Expected<ServerUrl> parsed = ServerUrl::parse(good.text);
+        ASSERT_TRUE(parsed) << parsed.getError();
+        const ServerUrl& url = *parsed;
         EXPECT_EQ(url.secure, good.secure);
         EXPECT_EQ(url.host, good.host);
         EXPECT_EQ(url.port, good.port);
@@ -45,12 +45,9 @@ TEST(ServerUrlTest, ReadsServerAddresses) {
 TEST(ServerUrlTest, RefusesWhatIsNotAWebSocketAddress) {
     for (const char* text : kBad) {
         SCOPED_TRACE(text);
-        ServerUrl url;
-        url.host = "unchanged";
-        std::string error;
-        EXPECT_FALSE(ServerUrl::parse(text, url, error));
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(url.host, "unchanged");
+        Expected<ServerUrl> parsed = ServerUrl::parse(text);
+        EXPECT_FALSE(parsed);
+        EXPECT_FALSE(parsed.getError().empty());
     }
 }
 

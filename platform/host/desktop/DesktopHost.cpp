@@ -69,14 +69,12 @@ const char* DesktopHost::getInvitationText() {
            "full.";
 }
 
-std::unique_ptr<DesktopHost> DesktopHost::create(DesktopHostSettings settings, std::string& error) {
-    std::string keyError;
-    std::string key = DeviceKey::loadOrCreate(settings.dataDir, keyError);
-    if (key.empty()) {
-        error = "no device key: " + keyError;
-        return nullptr;
+Expected<std::unique_ptr<DesktopHost>> DesktopHost::create(DesktopHostSettings settings) {
+    Expected<std::string> key = DeviceKey::loadOrCreate(settings.dataDir);
+    if (!key) {
+        return Expected<std::unique_ptr<DesktopHost>>::failure("no device key: " + key.getError());
     }
-    return std::unique_ptr<DesktopHost>(new DesktopHost(std::move(settings), std::move(key)));
+    return std::unique_ptr<DesktopHost>(new DesktopHost(std::move(settings), std::move(*key)));
 }
 
 DesktopHost::DesktopHost(DesktopHostSettings hostSettings, std::string deviceKey)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Expected.h"
 #include "engine/RefPtr.h"
 #include "host/HostImplementation.h"
 #include "host/desktop/DesktopHostSettings.h"
@@ -42,7 +43,7 @@ public:
     static constexpr float kAdStripHeight = 100;
 
     // Null with the reason when the device key can be neither read nor made.
-    static std::unique_ptr<DesktopHost> create(DesktopHostSettings settings, std::string& error);
+    static Expected<std::unique_ptr<DesktopHost>> create(DesktopHostSettings settings);
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;

@@ -74,16 +74,15 @@ Outcome DesktopOptions::parse(int argc, const char* const* argv) {
     return succeeded();
 }
 
-bool DesktopOptions::makeDataDir(const std::string& path, std::string& error) {
+Outcome DesktopOptions::makeDataDir(const std::string& path) {
     std::error_code failure;
     if (fs::is_directory(path, failure)) {
-        return true;
+        return succeeded();
     }
     fs::create_directories(path, failure);
     if (failure) {
-        error = "cannot make the data folder " + path + ": " + failure.message();
-        return false;
+        return Outcome::failure("cannot make the data folder " + path + ": " + failure.message());
     }
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, failure);
-    return true;
+    return succeeded();
 }

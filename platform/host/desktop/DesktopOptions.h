@@ -28,6 +28,6 @@ struct DesktopOptions {
     // $XDG_DATA_HOME/glyphmoor, or ~/.local/share/glyphmoor.
     static std::string defaultDataDir();
     // Makes the folder (and its parents) when missing, readable by the
-    // owner only; false with the reason.
-    static bool makeDataDir(const std::string& path, std::string& error);
+    // owner only; the reason when it cannot be made.
+    static Outcome makeDataDir(const std::string& path);
 };

@@ -32,13 +32,12 @@ bool readSmallFile(const std::string& path, std::string& contents) {
 
 // Written beside the target and renamed over it, so a crash never leaves a
 // half-written key.
-bool writeKeyFile(const std::string& path, const std::string& key, std::string& error) {
+Outcome writeKeyFile(const std::string& path, const std::string& key) {
     std::string temporary = path + ".tmp";
     ::unlink(temporary.c_str());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = "cannot create " + temporary + ": " + std::strerror(errno);
-        return false;
+        return Outcome::failure("cannot create " + temporary + ": " + std::strerror(errno));
     }
     std::string line = key + "\n";
     bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
@@ -46,11 +45,11 @@ bool writeKeyFile(const std::string& path, const std::string& key, std::string& 
     int saved = errno;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot save " + path + ": " + std::strerror(ok ? errno : saved);
+        std::string reason = "cannot save " + path + ": " + std::strerror(ok ? errno : saved);
         ::unlink(temporary.c_str());
-        return false;
+        return Outcome::failure(reason);
     }
-    return true;
+    return succeeded();
 }
 
 } // namespace
@@ -76,7 +75,8 @@ std::string DeviceKey::generate() {
     return key;
 }
 
-std::string DeviceKey::loadOrCreate(const std::string& dataDir, std::string& error) {
+Expected<std::string> DeviceKey::loadOrCreate(const std::string& dataDir) {
+    using Result = Expected<std::string>;
     std::string path = dataDir + "/" + kFileName;
     std::string stored;
     if (readSmallFile(path, stored)) {
@@ -85,16 +85,15 @@ std::string DeviceKey::loadOrCreate(const std::string& dataDir, std::string& err
         }
         std::string aside = path + ".unreadable";
         if (::rename(path.c_str(), aside.c_str()) != 0) {
-            error = "cannot move the unreadable " + path + " aside: " + std::strerror(errno);
-            return {};
+            return Result::failure("cannot move the unreadable " + path +
+                                   " aside: " + std::strerror(errno));
         }
     } else if (errno != ENOENT) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return {};
+        return Result::failure("cannot read " + path + ": " + std::strerror(errno));
     }
     std::string key = generate();
-    if (!writeKeyFile(path, key, error)) {
-        return {};
+    if (Outcome written = writeKeyFile(path, key); !written) {
+        return Result::failure(written.getError());
     }
     return key;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Expected.h"
+
 #include <string>
 
 // The key that tells the server this device is the one a user id was made
@@ -12,9 +14,8 @@ public:
 
     // The folder's key, made and saved first when there is none. A file
     // that holds no valid key is moved aside to "device.key.unreadable" and
-    // replaced. Empty with the reason when the key can be neither read nor
-    // saved.
-    static std::string loadOrCreate(const std::string& dataDir, std::string& error);
+    // replaced. The reason when the key can be neither read nor saved.
+    static Expected<std::string> loadOrCreate(const std::string& dataDir);
 
     static bool isValid(const std::string& key);
     static std::string generate();

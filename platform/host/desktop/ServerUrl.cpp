@@ -19,7 +19,8 @@ bool isHostCharacter(char c) {
 
 } // namespace
 
-bool ServerUrl::parse(std::string_view text, ServerUrl& url, std::string& error) {
+Expected<ServerUrl> ServerUrl::parse(std::string_view text) {
+    using Result = Expected<ServerUrl>;
     ServerUrl result;
     std::string_view rest = text;
     if (rest.starts_with("ws://")) {
@@ -28,8 +29,8 @@ bool ServerUrl::parse(std::string_view text, ServerUrl& url, std::string& error)
         rest.remove_prefix(6);
         result.secure = true;
     } else {
-        error = "the server URL must start with ws:// or wss://: \"" + std::string(text) + "\"";
-        return false;
+        return Result::failure("the server URL must start with ws:// or wss://: \"" +
+                               std::string(text) + "\"");
     }
     size_t slash = rest.find('/');
     std::string_view authority = rest.substr(0, slash);
@@ -37,27 +38,25 @@ bool ServerUrl::parse(std::string_view text, ServerUrl& url, std::string& error)
         result.target = std::string(rest.substr(slash));
     }
     if (result.target.find_first_of(" \t\r\n#") != std::string::npos) {
-        error = "the server URL's path has spaces or a fragment: \"" + std::string(text) + "\"";
-        return false;
+        return Result::failure("the server URL's path has spaces or a fragment: \"" +
+                               std::string(text) + "\"");
     }
     std::string_view portText;
     if (authority.starts_with('[')) {
         size_t close = authority.find(']');
         if (close == std::string_view::npos) {
-            error = "unclosed [ in the server URL: \"" + std::string(text) + "\"";
-            return false;
+            return Result::failure("unclosed [ in the server URL: \"" + std::string(text) + "\"");
         }
         result.host = std::string(authority.substr(1, close - 1));
         std::string_view after = authority.substr(close + 1);
         if (!after.empty() && !after.starts_with(':')) {
-            error = "unexpected text after the address: \"" + std::string(text) + "\"";
-            return false;
+            return Result::failure("unexpected text after the address: \"" + std::string(text) +
+                                   "\"");
         }
         portText = after.empty() ? after : after.substr(1);
         if (result.host.empty() ||
             result.host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos) {
-            error = "not an IPv6 address: \"" + result.host + "\"";
-            return false;
+            return Result::failure("not an IPv6 address: \"" + result.host + "\"");
         }
     } else {
         size_t colon = authority.rfind(':');
@@ -65,23 +64,22 @@ bool ServerUrl::parse(std::string_view text, ServerUrl& url, std::string& error)
         if (colon != std::string_view::npos) {
             portText = authority.substr(colon + 1);
             if (portText.empty()) {
-                error = "empty port in the server URL: \"" + std::string(text) + "\"";
-                return false;
+                return Result::failure("empty port in the server URL: \"" + std::string(text) +
+                                       "\"");
             }
         }
         if (result.host.empty() ||
             !std::all_of(result.host.begin(), result.host.end(), isHostCharacter)) {
-            error = "the server URL has no valid host: \"" + std::string(text) + "\"";
-            return false;
+            return Result::failure("the server URL has no valid host: \"" + std::string(text) +
+                                   "\"");
         }
     }
     if (!portText.empty() && !isValidPort(portText)) {
-        error = "the port must be a number from 1 to 65535: \"" + std::string(portText) + "\"";
-        return false;
+        return Result::failure("the port must be a number from 1 to 65535: \"" +
+                               std::string(portText) + "\"");
     }
     result.port = portText.empty() ? (result.secure ? "443" : "80") : std::string(portText);
-    url = std::move(result);
-    return true;
+    return result;
 }
 
 std::string ServerUrl::getHostHeader() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Expected.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,8 @@ struct ServerUrl {
     std::string port;
     std::string target = "/";
 
-    // False with the reason when `text` is not such a URL.
-    static bool parse(std::string_view text, ServerUrl& url, std::string& error);
+    // The reason when `text` is not such a URL.
+    static Expected<ServerUrl> parse(std::string_view text);
     // The Host header: the host, with the port unless it is the default.
     std::string getHostHeader() const;
 };
