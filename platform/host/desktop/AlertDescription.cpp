@@ -77,18 +77,17 @@ AlertDescription::Button readButton(const Value& value) {
 
 } // namespace
 
-bool AlertDescription::parse(std::string_view json, AlertDescription& description,
-                             std::string& error) {
+Expected<AlertDescription> AlertDescription::parse(std::string_view json) {
+    using Result = Expected<AlertDescription>;
     rapidjson::Document document;
     document.Parse(json.data(), json.size());
     if (document.HasParseError()) {
-        error = std::string("not JSON: ") + rapidjson::GetParseError_En(document.GetParseError()) +
-                " at offset " + std::to_string(document.GetErrorOffset());
-        return false;
+        return Result::failure(std::string("not JSON: ") +
+                               rapidjson::GetParseError_En(document.GetParseError()) +
+                               " at offset " + std::to_string(document.GetErrorOffset()));
     }
     if (!document.IsObject()) {
-        error = "not a JSON object";
-        return false;
+        return Result::failure("not a JSON object");
     }
     AlertDescription result;
     result.uuid = textMember(document, "uuid", result.uuid);
@@ -104,8 +103,7 @@ bool AlertDescription::parse(std::string_view json, AlertDescription& descriptio
             result.otherButtons.push_back(readButton(item));
         }
     }
-    description = std::move(result);
-    return true;
+    return result;
 }
 
 std::string AlertDescription::makeDismissReport(std::string_view uuid, int pressedIndex,

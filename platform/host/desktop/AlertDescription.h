@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Expected.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +38,8 @@ struct AlertDescription {
     std::vector<Run> messages;
     std::vector<Button> otherButtons;
 
-    // False with the reason when `json` is not a JSON object.
-    static bool parse(std::string_view json, AlertDescription& description, std::string& error);
+    // The reason when `json` is not a JSON object.
+    static Expected<AlertDescription> parse(std::string_view json);
 
     // {"uuid":...,"pressed_button_index":N,"cancel_button_index":M}
     static std::string makeDismissReport(std::string_view uuid, int pressedIndex, int cancelIndex);

@@ -266,14 +266,14 @@ AlertCard* DesktopHost::getAlertCard() const {
 }
 
 void DesktopHost::showAlertView(const std::string& text) {
-    AlertDescription description;
-    std::string error;
-    if (!AlertDescription::parse(text, description, error)) {
-        std::fprintf(stderr, "glyphmoor: alert not shown, its description is %s\n", error.c_str());
+    Expected<AlertDescription> description = AlertDescription::parse(text);
+    if (!description) {
+        std::fprintf(stderr, "glyphmoor: alert not shown, its description is %s\n",
+                     description.getError().c_str());
         return;
     }
     AlertCard* card = AlertCard::create(
-        description, [this](AlertCard* pressed, int index) { alertPressed(pressed, index); });
+        *description, [this](AlertCard* pressed, int index) { alertPressed(pressed, index); });
     // A second alert goes over the first, as dialogs do.
     overlay->addChild(card, kAlertZ);
     alerts.emplace_back(card);
