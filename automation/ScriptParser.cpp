@@ -37,8 +37,7 @@ bool toNumber(std::string_view text, double& value) {
 
 } // namespace
 
-bool ScriptParser::parse(std::string_view text, std::vector<ScriptCommand>& commands,
-                         std::string& error) const {
+Expected<std::vector<ScriptCommand>> ScriptParser::parse(std::string_view text) const {
     std::vector<ScriptCommand> parsed;
     int number = 0;
     size_t start = 0;
@@ -48,37 +47,40 @@ bool ScriptParser::parse(std::string_view text, std::vector<ScriptCommand>& comm
             end = text.size();
         }
         ++number;
-        if (!parseLine(text.substr(start, end - start), number, parsed, error)) {
-            return false;
+        if (Outcome read = parseLine(text.substr(start, end - start), number, parsed); !read) {
+            return Expected<std::vector<ScriptCommand>>::failure(read.getError());
         }
         start = end + 1;
     }
-    commands = std::move(parsed);
-    return true;
+    return parsed;
 }
 
-bool ScriptParser::parseFile(const std::string& path, std::vector<ScriptCommand>& commands,
-                             std::string& error) const {
+Expected<std::vector<ScriptCommand>> ScriptParser::parseFile(const std::string& path) const {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "script: cannot read " + path;
-        return false;
+        return Expected<std::vector<ScriptCommand>>::failure("script: cannot read " + path);
     }
     std::ostringstream contents;
     contents << file.rdbuf();
-    return parse(contents.str(), commands, error);
+    return parse(contents.str());
 }
 
-bool ScriptParser::parseLine(std::string_view line, int number,
-                             std::vector<ScriptCommand>& commands, std::string& error) const {
+Outcome ScriptParser::parseLine(std::string_view line, int number,
+                                std::vector<ScriptCommand>& commands) const {
     std::vector<std::string_view> words = wordsOf(line);
     if (words.empty()) {
-        return true;
+        return succeeded();
     }
     std::string_view name = words[0];
+    // The checks below say false and leave the reason here.
+    std::string error;
     auto fail = [&](const std::string& why) {
         error = "script:" + std::to_string(number) + ": " + why;
         return false;
+    };
+    auto refuse = [&](const std::string& why) {
+        fail(why);
+        return Outcome::failure(error);
     };
     ScriptCommand command;
     command.line = number;
@@ -114,15 +116,15 @@ bool ScriptParser::parseLine(std::string_view line, int number,
     if (name == "wait") {
         command.kind = ScriptCommand::Kind::Wait;
         if (!expect(1, "SECONDS") || !seconds(words[1], command.seconds)) {
-            return false;
+            return Outcome::failure(error);
         }
     } else if (name == "await") {
         command.kind = ScriptCommand::Kind::Await;
         if (words.size() < 3) {
-            return fail("await takes SECONDS TEXT");
+            return refuse("await takes SECONDS TEXT");
         }
         if (!seconds(words[1], command.seconds)) {
-            return false;
+            return Outcome::failure(error);
         }
         std::string_view rest =
             line.substr(static_cast<size_t>(words[1].data() + words[1].size() - line.data()) + 1);
@@ -133,21 +135,21 @@ bool ScriptParser::parseLine(std::string_view line, int number,
     } else if (name == "tap") {
         command.kind = ScriptCommand::Kind::Tap;
         if (!expect(2, "X Y") || !point(words[1], words[2], command.from)) {
-            return false;
+            return Outcome::failure(error);
         }
         command.to = command.from;
     } else if (name == "press") {
         command.kind = ScriptCommand::Kind::Press;
         if (!expect(3, "X Y SECONDS") || !point(words[1], words[2], command.from) ||
             !seconds(words[3], command.seconds)) {
-            return false;
+            return Outcome::failure(error);
         }
         command.to = command.from;
     } else if (name == "drag") {
         command.kind = ScriptCommand::Kind::Drag;
         if (!expect(5, "X1 Y1 X2 Y2 SECONDS") || !point(words[1], words[2], command.from) ||
             !point(words[3], words[4], command.to) || !seconds(words[5], command.seconds)) {
-            return false;
+            return Outcome::failure(error);
         }
     } else if (name == "type") {
         command.kind = ScriptCommand::Kind::Type;
@@ -159,7 +161,7 @@ bool ScriptParser::parseLine(std::string_view line, int number,
             rest.remove_suffix(1);
         }
         if (rest.empty()) {
-            return fail("type takes the TEXT to type");
+            return refuse("type takes the TEXT to type");
         }
         command.text = std::string(rest);
     } else if (name == "key") {
@@ -172,22 +174,22 @@ bool ScriptParser::parseLine(std::string_view line, int number,
         } else if (words.size() == 2 && words[1] == "backspace") {
             command.kind = ScriptCommand::Kind::KeyBackspace;
         } else {
-            return fail("key takes \"back\", \"return\", \"escape\" or \"backspace\"");
+            return refuse("key takes \"back\", \"return\", \"escape\" or \"backspace\"");
         }
     } else if (name == "shot") {
         command.kind = ScriptCommand::Kind::Shot;
         if (!expect(1, "FILE")) {
-            return false;
+            return Outcome::failure(error);
         }
         command.text = std::string(words[1]);
     } else if (name == "quit") {
         command.kind = ScriptCommand::Kind::Quit;
         if (!expect(0, "nothing")) {
-            return false;
+            return Outcome::failure(error);
         }
     } else {
-        return fail("unknown command '" + std::string(name) + "'");
+        return refuse("unknown command '" + std::string(name) + "'");
     }
     commands.push_back(std::move(command));
-    return true;
+    return succeeded();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/ScriptCommand.h"
+#include "base/Expected.h"
 #include "engine/Geometry.h"
 
 #include <string>
@@ -20,16 +21,14 @@ class ScriptParser {
 public:
     explicit ScriptParser(Size designArea) : area(designArea) {}
 
-    // False with "script:LINE: why" for the first bad line.
-    bool parse(std::string_view text, std::vector<ScriptCommand>& commands,
-               std::string& error) const;
+    // The commands, or "script:LINE: why" for the first bad line.
+    Expected<std::vector<ScriptCommand>> parse(std::string_view text) const;
     // parse() on a file's contents; an unreadable file is an error too.
-    bool parseFile(const std::string& path, std::vector<ScriptCommand>& commands,
-                   std::string& error) const;
+    Expected<std::vector<ScriptCommand>> parseFile(const std::string& path) const;
 
 private:
-    bool parseLine(std::string_view line, int number, std::vector<ScriptCommand>& commands,
-                   std::string& error) const;
+    Outcome parseLine(std::string_view line, int number,
+                      std::vector<ScriptCommand>& commands) const;
 
     Size area;
 };

@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
     // Before the window opens, so that it opens in the game's shape.
     Director::setStartupDesignSize(kGlyphmoorDesignSize);
     DesktopOptions options;
-    std::string error;
     if (Outcome parsed = options.parse(argc, argv); !parsed) {
         std::fprintf(stderr, "glyphmoor: %s\n%s", parsed.getError().c_str(),
                      DesktopOptions::getUsage().c_str());
@@ -65,10 +64,12 @@ int main(int argc, char** argv) {
     std::vector<ScriptCommand> script;
     if (!options.scriptPath.empty()) {
         ScriptParser parser(Director::getInstance()->getDesignResolutionSize());
-        if (!parser.parseFile(options.scriptPath, script, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        Expected<std::vector<ScriptCommand>> parsed = parser.parseFile(options.scriptPath);
+        if (!parsed) {
+            std::fprintf(stderr, "%s\n", parsed.getError().c_str());
             return 2;
         }
+        script = std::move(*parsed);
     }
     if (Outcome made = DesktopOptions::makeDataDir(options.dataDir); !made) {
         std::fprintf(stderr, "glyphmoor: %s\n", made.getError().c_str());

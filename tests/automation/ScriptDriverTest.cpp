@@ -62,11 +62,10 @@ protected:
 
     // Parses `text` and plays it for `seconds` in frames of 1/60 s.
     void play(const char* text, double seconds) {
-        std::vector<ScriptCommand> commands;
-        std::string error;
-        ASSERT_TRUE(ScriptParser({720, 1280}).parse(text, commands, error)) << error;
+        Expected<std::vector<ScriptCommand>> commands = ScriptParser({720, 1280}).parse(text);
+        ASSERT_TRUE(commands) << commands.getError();
         driver = std::make_unique<ScriptDriver>(
-            std::move(commands),
+            std::move(*commands),
             [this](const std::string& path) {
                 shots.push_back(path);
                 return path != "bad.png" ? succeeded() : Outcome::failure("disk full");

@@ -83,30 +83,27 @@ protected:
 TEST_F(ScriptParserTest, ReadsEachCommand) {
     for (const GoodLine& good : kGoodLines) {
         SCOPED_TRACE(good.line);
-        std::vector<ScriptCommand> commands;
-        std::string error;
-        ASSERT_TRUE(parser.parse(good.line, commands, error)) << error;
-        ASSERT_EQ(commands.size(), 1u);
-        EXPECT_EQ(commands[0], good.expected);
+        Expected<std::vector<ScriptCommand>> commands = parser.parse(good.line);
+        ASSERT_TRUE(commands) << commands.getError();
+        ASSERT_EQ(commands->size(), 1u);
+        EXPECT_EQ((*commands)[0], good.expected);
     }
 }
 
 TEST_F(ScriptParserTest, RefusesBadLinesWithTheirReason) {
     for (const BadLine& bad : kBadLines) {
         SCOPED_TRACE(bad.line);
-        std::vector<ScriptCommand> commands;
-        std::string error;
-        EXPECT_FALSE(parser.parse(bad.line, commands, error));
-        EXPECT_EQ(error, bad.error);
+        Expected<std::vector<ScriptCommand>> commands = parser.parse(bad.line);
+        EXPECT_FALSE(commands);
+        EXPECT_EQ(commands.getError(), bad.error);
     }
 }
 
 TEST_F(ScriptParserTest, SkipsCommentsAndBlanksAndCountsLines) {
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(
-        parser.parse("# a demo\n\nwait 1\n   \n#tap 1 1\ntap 5 6 # go\nquit\n", commands, error))
-        << error;
+    Expected<std::vector<ScriptCommand>> parsed =
+        parser.parse("# a demo\n\nwait 1\n   \n#tap 1 1\ntap 5 6 # go\nquit\n");
+    ASSERT_TRUE(parsed) << parsed.getError();
+    const std::vector<ScriptCommand>& commands = *parsed;
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0].line, 3);
     EXPECT_EQ(commands[1].line, 6);
@@ -115,12 +112,11 @@ TEST_F(ScriptParserTest, SkipsCommentsAndBlanksAndCountsLines) {
 }
 
 TEST_F(ScriptParserTest, FirstBadLineStopsTheWholeScript) {
-    std::vector<ScriptCommand> commands{command(Kind::Quit)};
-    std::string error;
-    EXPECT_FALSE(parser.parse("wait 1\ntap 1 2\n\nbogus\nalso bad\n", commands, error));
-    EXPECT_EQ(error, "script:4: unknown command 'bogus'");
-    // Nothing of a refused script is handed out.
-    EXPECT_EQ(commands.size(), 1u);
+    // Nothing of a refused script is handed out: the failure holds no commands.
+    Expected<std::vector<ScriptCommand>> parsed =
+        parser.parse("wait 1\ntap 1 2\n\nbogus\nalso bad\n");
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(parsed.getError(), "script:4: unknown command 'bogus'");
 }
 
 TEST_F(ScriptParserTest, ReadsFilesAndReportsUnreadableOnes) {
@@ -129,14 +125,14 @@ TEST_F(ScriptParserTest, ReadsFilesAndReportsUnreadableOnes) {
         std::ofstream file(path);
         file << "wait 0.5\r\nkey back\r\n";
     }
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(parser.parseFile(path, commands, error)) << error;
-    ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[1].kind, Kind::KeyBack);
+    Expected<std::vector<ScriptCommand>> commands = parser.parseFile(path);
+    ASSERT_TRUE(commands) << commands.getError();
+    ASSERT_EQ(commands->size(), 2u);
+    EXPECT_EQ((*commands)[1].kind, Kind::KeyBack);
 
-    EXPECT_FALSE(parser.parseFile(path + ".missing", commands, error));
-    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    Expected<std::vector<ScriptCommand>> missing = parser.parseFile(path + ".missing");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.getError().find("cannot read"), std::string::npos);
 }
 
 } // namespace

@@ -19,10 +19,9 @@ class BoardKeysTest : public BoardScreenFixture {
 protected:
     // Plays `text` as a script, one frame after another until it is done.
     void play(const std::string& text) {
-        std::vector<ScriptCommand> commands;
-        std::string error;
-        ASSERT_TRUE(ScriptParser({720, 1280}).parse(text, commands, error)) << error;
-        ScriptDriver driver(std::move(commands), nullptr, nullptr);
+        Expected<std::vector<ScriptCommand>> commands = ScriptParser({720, 1280}).parse(text);
+        ASSERT_TRUE(commands) << commands.getError();
+        ScriptDriver driver(std::move(*commands), nullptr, nullptr);
         driver.setKeyPlay(makeBoardKeyPlay(keys));
         for (int frame = 0; frame < 600 && !driver.isFinished(); ++frame) {
             driver.step();
