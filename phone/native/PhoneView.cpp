@@ -29,21 +29,18 @@ PhoneView::PhoneView() = default;
 
 PhoneView::~PhoneView() = default;
 
-bool PhoneView::start(int viewWidth, int viewHeight, const std::string& resourceDir,
-                      const std::string& dataDir, std::string& error) {
+Outcome PhoneView::start(int viewWidth, int viewHeight, const std::string& resourceDir,
+                         const std::string& dataDir) {
     if (started) {
-        error = "the view is already running";
-        return false;
+        return Outcome::failure("the view is already running");
     }
     if (viewWidth <= 0 || viewHeight <= 0 || viewWidth > kMaxViewSide ||
         viewHeight > kMaxViewSide) {
-        error = "the view must be between 1 and " + std::to_string(kMaxViewSide) +
-                " pixels on each side";
-        return false;
+        return Outcome::failure("the view must be between 1 and " + std::to_string(kMaxViewSide) +
+                                " pixels on each side");
     }
     if (resourceDir.empty() || dataDir.empty()) {
-        error = "the view needs a resource folder and a data folder";
-        return false;
+        return Outcome::failure("the view needs a resource folder and a data folder");
     }
     Director* director = Director::getInstance();
     director->setClock(&clock);
@@ -52,9 +49,8 @@ bool PhoneView::start(int viewWidth, int viewHeight, const std::string& resource
     auto made =
         SdlOffscreen::create(static_cast<float>(viewWidth) / kGlyphmoorDesignSize.width, false);
     if (!made) {
-        error = made.getError();
         director->setClock(nullptr);
-        return false;
+        return Outcome::failure(made.getError());
     }
     offscreen = std::move(*made);
     viewSize = {static_cast<float>(viewWidth), static_cast<float>(viewHeight)};
@@ -63,7 +59,7 @@ bool PhoneView::start(int viewWidth, int viewHeight, const std::string& resource
     UserDefault::getInstance()->setFilePath(dataDir + "/UserDefault.xml");
     started = true;
     startGlyphmoor();
-    return true;
+    return succeeded();
 }
 
 void PhoneView::frame(double seconds) {
@@ -148,14 +144,11 @@ bool PhoneView::isTextShown(const std::string& text) const {
     return started && ::isTextShown(text);
 }
 
-bool PhoneView::saveFrame(const std::string& path, std::string& error) const {
+Outcome PhoneView::saveFrame(const std::string& path) const {
     if (!offscreen) {
-        error = "the view is not running";
-        return false;
+        return Outcome::failure("the view is not running");
     }
-    Outcome saved = offscreen->savePng(path);
-    error = saved ? "" : saved.getError();
-    return saved.hasValue();
+    return offscreen->savePng(path);
 }
 
 void PhoneView::autoplay(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Expected.h"
 #include "engine/Clock.h"
 #include "engine/Geometry.h"
 
@@ -27,10 +28,10 @@ public:
     PhoneView& operator=(const PhoneView&) = delete;
 
     // Reads resources from `resourceDir` (its "words" folder too), keeps the
-    // game's settings in `dataDir`, then runs the first scene. False with the
-    // reason; a second start is refused.
-    bool start(int viewWidth, int viewHeight, const std::string& resourceDir,
-               const std::string& dataDir, std::string& error);
+    // game's settings in `dataDir`, then runs the first scene. The reason
+    // when it cannot; a second start is refused.
+    Outcome start(int viewWidth, int viewHeight, const std::string& resourceDir,
+                  const std::string& dataDir);
     bool isStarted() const { return started; }
 
     // One frame at `seconds` of the caller's monotonic time; a time that goes
@@ -56,7 +57,7 @@ public:
     bool isTextShown(const std::string& text) const;
 
     // The frame drawn last, as a PNG.
-    bool saveFrame(const std::string& path, std::string& error) const;
+    Outcome saveFrame(const std::string& path) const;
 
     // Plays the board by itself under `name` from the next frame on.
     void autoplay(const std::string& name);

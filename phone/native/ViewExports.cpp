@@ -25,9 +25,8 @@ JNIEXPORT jstring JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_start(JNIEnv*
         return env->ExceptionCheck() ? nullptr
                                      : reason(env, "the view needs a resource and a data folder");
     }
-    std::string error;
-    if (!view().start(width, height, *resources, *data, error)) {
-        return reason(env, error);
+    if (Outcome started = view().start(width, height, *resources, *data); !started) {
+        return reason(env, started.getError());
     }
     return nullptr;
 }
@@ -101,9 +100,8 @@ JNIEXPORT jstring JNICALL Java_org_veltrin_glyphmoor_GlyphmoorView_saveFrame(JNI
     if (!file) {
         return env->ExceptionCheck() ? nullptr : reason(env, "no file to save the frame to");
     }
-    std::string error;
-    if (!view().saveFrame(*file, error)) {
-        return reason(env, error);
+    if (Outcome saved = view().saveFrame(*file); !saved) {
+        return reason(env, saved.getError());
     }
     return nullptr;
 }
