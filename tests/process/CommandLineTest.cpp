@@ -1,4 +1,5 @@
 #include "process/CommandLine.h"
+#include "CommandLineArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,12 @@ TEST(CommandLineTest, ReadsDeclaredOptionsAndWordsMistakesAlike) {
         {{"x", "--other", "v", "--name", "a"}, true, "", "a", {"x", "--other", "v"}},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"program"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string trace;
-        for (const char* a : c.arguments) {
-            trace += std::string(a) + " ";
-        }
-        SCOPED_TRACE(trace);
+        CommandLineArguments line(c.arguments);
+        SCOPED_TRACE(line.line);
         po::variables_map values;
         std::vector<std::string> others;
-        Outcome read = readCommandLine(static_cast<int>(argv.size()), argv.data(), sampleOptions(),
-                                       values, c.keepOthers ? &others : nullptr);
+        Outcome read = readCommandLine(line.getCount(), line.argv.data(), sampleOptions(), values,
+                                       c.keepOthers ? &others : nullptr);
         EXPECT_EQ(read.getError(), c.error);
         if (!read) {
             continue;

@@ -1,4 +1,5 @@
 #include "engine/sdl/SdlOptions.h"
+#include "CommandLineArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,10 @@ TEST(SdlOptionsTest, ReadsTheBackendsOptionsAndKeepsTheRest) {
         refused({"--after", "2"}), // no screenshot to wait for
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"program"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string trace;
-        for (const char* a : c.arguments) {
-            trace += std::string(a) + " ";
-        }
-        SCOPED_TRACE(trace);
+        CommandLineArguments line(c.arguments);
+        SCOPED_TRACE(line.line);
         SdlOptions options;
-        Outcome parsed = options.parse(static_cast<int>(argv.size()), argv.data());
+        Outcome parsed = options.parse(line.getCount(), line.argv.data());
         EXPECT_EQ(parsed.hasValue(), c.ok) << parsed.getError();
         if (!c.ok) {
             EXPECT_FALSE(parsed.getError().empty());
