@@ -104,8 +104,6 @@ bool MatchDirector::init() {
     moveTimeLabel->setPosition(Point{62 + 8 + 130, 31});
     moveTimeLabel->setVisible(false);
     arrowSprite->addChild(moveTimeLabel);
-    // The time counts down while the board is shown.
-    schedule([this](float) { showMoveTimeLeft(); }, 1.0f, "move_time_left");
     NotificationCenter::getInstance()->addObserver(
         this, kGameDataCenterDidFinishRequestNotification,
         [this](Ref* object) { didFinishRequest(object); });
@@ -234,6 +232,10 @@ void MatchDirector::onEnter() {
     setTouchState(!isEating);
     setKeypadEnabled(true);
     isOnStage = true;
+    // The time counts down while the board is shown. Started here, not once:
+    // popping the board's scene cleans it up, which stops every timer.
+    showMoveTimeLeft();
+    schedule([this](float) { showMoveTimeLeft(); }, 1.0f, "move_time_left");
 }
 
 void MatchDirector::onExit() {

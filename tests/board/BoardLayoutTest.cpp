@@ -138,6 +138,26 @@ TEST_F(BoardLayoutTest, TimeLeftForTheMoveShowsBesideTheArrowOnThePlayersTurnOnl
     }
 }
 
+// Popping a scene stops its nodes' timers; the main screen opens the same
+// board again, which then counts on from where the clock is.
+TEST_F(BoardLayoutTest, TimeLeftForTheMoveCountsAgainOnceTheBoardIsOpenedAgain) {
+    std::string text = matchText(stats(kNeutral), "");
+    text.insert(text.size() - 1, R"(,"move_time_left":11000)");
+    MatchDirector* b = showBoard(text);
+    Label* label = b->getMoveTimeLabel();
+    EXPECT_EQ(label->getString(), "3 hours left");
+    Director::getInstance()->popScene();
+    step(0);
+    wait(3000);
+    Director::getInstance()->pushScene(b->getScene());
+    step(0);
+    EXPECT_EQ(label->getString(), "2 hours left");
+    wait(3000);
+    EXPECT_EQ(label->getString(), "1 hour left");
+    Director::getInstance()->popScene();
+    step(0);
+}
+
 TEST_F(BoardLayoutTest, PreviewColoursComeFromTheRecord) {
     MatchDirector* b = makeBoard(matchText(stats("0123470000000000000000000")));
     Layer* preview = b->getPreviewLayer(Size{192, 192});
