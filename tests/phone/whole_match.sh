@@ -8,7 +8,6 @@
 #   whole_match.sh JAVA SHELL_JAR LIBRARY RESOURCES SERVER BOT WORKDIR
 set -uo pipefail
 java=$1 jar=$2 library=$3 resources=$4 server=$5 bot=$6 work=$7
-rm -rf "$work" && mkdir -p "$work"
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done; }
 trap cleanup EXIT
@@ -28,7 +27,6 @@ at_least() { [ "$(eval "$1")" -ge "$2" ]; } # COMMAND N
 
 # The first start takes a port the system hands out (port 0) and says which;
 # the restart takes the same one again, which the shell and the bot still have.
-port=0
 start_server() {
     local listening
     listening=$(grep -c "listening on" "$work/server.log" 2>/dev/null)
@@ -39,13 +37,6 @@ start_server() {
         $((${listening:-0} + 1)) || fail "server did not start"
     port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | tail -1)
 }
-start_server
-"$bot" --practice --server "127.0.0.1:$port" --identity "$work/bot.json" --think 100 \
-    >"$work/bot.log" 2>&1 &
-bot_pid=$!
-pids+=($bot_pid)
-await_that 120 $bot_pid grep -q "logged in as" "$work/bot.log" || fail "the bot did not sign in"
-
 shell() { # LOG SCRIPT [timeout ...]
     "${@:3}" "$java" -Xcheck:jni -Xmx256m -Dglyphmoor.library="$library" -jar "$jar" \
         --resources "$resources" --server "ws://127.0.0.1:$port/" --data-dir "$work/ann" \
@@ -63,10 +54,38 @@ ann_turns() {
     sqlite3 "$work/server.sqlite3" "SELECT COUNT(*) FROM turns JOIN users ON users.id = turns.user_id
         WHERE users.nickname = 'Ann'" 2>/dev/null || echo 0
 }
+db() { sqlite3 "$work/server.sqlite3" "$1"; }
+# The match on the server has no neutral tile left (an unreadable record is
+# not over).
+match_over() {
+    local states
+    states=$(db "SELECT states FROM matches" 2>/dev/null)
+    [ -n "$states" ] && [[ $states != *0* ]]
+}
+# The last turn on the server is the bot's, or there is none to come.
+bot_answered() {
+    local last
+    last=$(db "SELECT users.nickname FROM turns JOIN users ON users.id = turns.user_id
+        ORDER BY seq DESC LIMIT 1" 2>/dev/null)
+    match_over || { [ -n "$last" ] && [ "$last" != Ann ]; }
+}
+closed() { grep -c " closed" "$work/server.log"; }
 
-# New nickname, then Play Now; a picture of the board once the match runs.
-# Each screen is awaited; the short waits let it settle once it is there.
-cat >"$work/first.script" <<SCRIPT
+# A fresh server and bot, then the first run. Fails when the match is over
+# by the time the bot has answered her last turn.
+first_run() {
+    rm -rf "$work" && mkdir -p "$work"
+    port=0
+    start_server
+    "$bot" --practice --server "127.0.0.1:$port" --identity "$work/bot.json" --think 100 \
+        >"$work/bot.log" 2>&1 &
+    bot_pid=$!
+    pids+=($bot_pid)
+    await_that 120 $bot_pid grep -q "logged in as" "$work/bot.log" || fail "the bot did not sign in"
+
+    # New nickname, then Play Now; a picture of the board once the match runs.
+    # Each screen is awaited; the short waits let it settle once it is there.
+    cat >"$work/first.script" <<SCRIPT
 await 120 New Game
 tap 360 1160
 await 120 Please Write Your Nickname!
@@ -80,21 +99,41 @@ tap 360 790
 wait 3
 shot $work/board.png
 SCRIPT
-shell "$work/first.log" "$work/first.script" exec &
-first=$!
-pids+=($first)
-await_plays "$work/first.log" $first 2 || fail "the first run did not get two turns in"
-# The end-of-turn animation, then the turn is sent: once the server has her
-# second turn (or after a minute without it; the checks below allow the last
-# word before the kill to be missing).
-await_that 60 $first at_least ann_turns 2
-grep -q "not shown; script stopped" "$work/first.log" && fail "the first run's script stopped"
-kill -9 $first
-wait $first 2>/dev/null
-[ -s "$work/board.png" ] || fail "the shell saved no picture of the board"
-grep -q 'kLocalUserInfoKey" value="{&quot;user_id' "$work/ann/UserDefault.xml" ||
-    fail "the player was not stored before the kill"
-echo "first run: $(plays "$work/first.log") turns, then killed"
+    shell "$work/first.log" "$work/first.script" exec &
+    first=$!
+    pids+=($first)
+    await_plays "$work/first.log" $first 2 || fail "the first run did not get two turns in"
+    # The end-of-turn animation, then the turn is sent: once the server has her
+    # second turn (or after a minute without it; the checks below allow the last
+    # word before the kill to be missing).
+    await_that 60 $first at_least ann_turns 2
+    grep -q "not shown; script stopped" "$work/first.log" && fail "the first run's script stopped"
+    local closedBefore
+    closedBefore=$(closed)
+    kill -9 $first
+    wait $first 2>/dev/null
+    [ -s "$work/board.png" ] || fail "the shell saved no picture of the board"
+    grep -q 'kLocalUserInfoKey" value="{&quot;user_id' "$work/ann/UserDefault.xml" ||
+        fail "the player was not stored before the kill"
+    echo "first run: $(plays "$work/first.log") turns, then killed"
+    # The server has read all she sent once her connection is closed there; the
+    # bot still answers her last turn.
+    await_that 60 $server_pid at_least closed $((closedBefore + 1))
+    await_that 60 $bot_pid bot_answered
+    ! match_over
+}
+
+# The letters are drawn at random and both sides play strong words, so the
+# bot's answer to her second turn can end the match: nothing would be left for
+# the second run. Then it all starts again on new letters.
+for attempt in 1 2 3 4 5; do
+    first_run && break
+    [ $attempt -lt 5 ] || fail "every first run's match was over after the first run"
+    echo "the match was over after the first run; again on new letters"
+    cleanup
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    pids=()
+done
 
 # Same folder: signed in from the stored record, the running match on top.
 # After its first turn the server is killed and started again: the shell
@@ -128,7 +167,6 @@ echo "second run: $(plays "$work/second.log") more turns, $(grep '^alert: "match
 
 # The server's side: one user called Ann, made once; the match finished with
 # every turn she reported stored under her id, and no neutral tile left.
-db() { sqlite3 "$work/server.sqlite3" "$1"; }
 [ "$(db "SELECT COUNT(*) FROM users WHERE nickname = 'Ann'")" = 1 ] || fail "not one user Ann on the server"
 ann=$(db "SELECT id FROM users WHERE nickname = 'Ann'")
 match=$(db "SELECT id FROM matches WHERE player0 = '$ann' OR player1 = '$ann'")
