@@ -88,13 +88,15 @@ timeout 600 "$client" --headless --server "ws://127.0.0.1:$port/" --data-dir "$w
     --script "$work/second.script" --autoplay Ann --shots "$work/shots2" >"$work/second.log" 2>&1 &
 client_pid=$!
 pids+=($client_pid)
-# Kill the server for good once the second turn of this match has been
+# Kill the server for good once the first turn of this match has been
 # sent: its picture is taken after the end-of-turn animation, as it goes out.
+# Not later: her strong words can end a match with her second turn, and the
+# client quits at the end.
 sent_turns() { ls "$work"/shots2/Ann-*-my-turn.png 2>/dev/null | wc -l; }
-while [ "$(sent_turns)" -lt 2 ] && kill -0 $client_pid 2>/dev/null; do
+while [ "$(sent_turns)" -lt 1 ] && kill -0 $client_pid 2>/dev/null; do
     sleep 0.1
 done
-[ "$(sent_turns)" -ge 2 ] || fail "second match did not get going"
+[ "$(sent_turns)" -ge 1 ] || fail "second match did not get going"
 kill -9 "$server_pid"
 wait "$server_pid" 2>/dev/null
 start_server
