@@ -91,3 +91,16 @@ size_t PeerRegistry::getBoundCount() const {
     std::lock_guard lock(mutex);
     return userOf.size();
 }
+
+std::vector<std::shared_ptr<Peer>> PeerRegistry::getBoundPeers() const {
+    std::vector<std::shared_ptr<Peer>> peers;
+    std::lock_guard lock(mutex);
+    for (const auto& [user, entries] : byUser) {
+        for (const Entry& entry : entries) {
+            if (auto peer = entry.handle.lock()) {
+                peers.push_back(std::move(peer));
+            }
+        }
+    }
+    return peers;
+}

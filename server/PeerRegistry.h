@@ -24,6 +24,8 @@ public:
     bool isBound(const Peer* peer) const;
 
     size_t getBoundCount() const;
+    // Every connection logged in as someone, still open.
+    std::vector<std::shared_ptr<Peer>> getBoundPeers() const;
 
 private:
     struct Entry {

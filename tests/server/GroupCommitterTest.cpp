@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -20,10 +23,14 @@ class FlakyStore : public Store {
 public:
     explicit FlakyStore(std::unique_ptr<SqliteStore> inner) : inner(std::move(inner)) {}
 
-    bool failCommits = false;
+    std::atomic<bool> failCommits{false};
     std::atomic<bool> failBegins{false};
+    std::atomic<bool> hangBegins{false}; // as a frozen database would
 
     Outcome beginBatch() override {
+        while (hangBegins) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         return failBegins ? Outcome::failure("database away") : inner->beginBatch();
     }
     Outcome commitBatch() override {
@@ -164,10 +171,61 @@ TEST_F(GroupCommitterTest, StoreThatCannotBeginIsReportedUnreachableUntilItCan) 
     committer.enqueue(ann, client::loginNew(2, "Ann"));
     ASSERT_TRUE(ann->waitForFinished(1));
     EXPECT_STREQ(parse(ann->getReceived()[0])["status"].GetString(), "error");
-    EXPECT_FALSE(committer.isStoreReachable());
+    EXPECT_FALSE(committer.canCommitNow());
     store.failBegins = false;
     login(ann, "Ann", 1);
-    EXPECT_TRUE(committer.isStoreReachable());
+    EXPECT_TRUE(committer.canCommitNow());
+}
+
+// How long until `condition` holds, polled; -1 when it did not within `limit`.
+double millisUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() - start > limit) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Health is whether a turn could be committed now: a failing commit or a
+// store that stops answering takes it down within two seconds, and it comes
+// back within a second of the fault's end with no request arriving meanwhile.
+TEST_F(GroupCommitterTest, HealthFollowsWhetherCommitsCanBeMadeNow) {
+    struct Case {
+        const char* name;
+        std::atomic<bool> FlakyStore::*fault;
+        bool withRequest; // the fault shows on a request, not only on a probe
+    };
+    const Case cases[] = {
+        {"commits fail", &FlakyStore::failCommits, true},
+        {"commits fail while idle", &FlakyStore::failCommits, false},
+        {"batches cannot begin", &FlakyStore::failBegins, false},
+        {"the store stops answering", &FlakyStore::hangBegins, false},
+    };
+    committer.start();
+    login(ann, "Ann", 0);
+    int asked = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(committer.canCommitNow());
+        store.*c.fault = true;
+        if (c.withRequest) {
+            committer.enqueue(ann, client::loginNew(2, "Ann"));
+            ASSERT_TRUE(ann->waitForFinished(++asked));
+        }
+        double down =
+            millisUntil([&] { return !committer.canCommitNow(); }, std::chrono::milliseconds(3000));
+        EXPECT_GE(down, 0) << "still healthy";
+        EXPECT_LT(down, 2000);
+        store.*c.fault = false;
+        double up =
+            millisUntil([&] { return committer.canCommitNow(); }, std::chrono::milliseconds(3000));
+        EXPECT_GE(up, 0) << "never healthy again";
+        EXPECT_LT(up, 1000);
+    }
 }
 
 // With a store per lane, a connection's requests stay on one lane, in order,
