@@ -34,6 +34,7 @@
 
 #include "ClientRequests.h"
 #include "LoopMount.h"
+#include "MillisUntil.h"
 #include "ProxyHeaderBytes.h"
 #include "ServerProcess.h"
 #include "TempDir.h"
@@ -695,18 +696,6 @@ uintmax_t logBytes(const std::string& path) {
     return error ? 0 : size;
 }
 
-// Milliseconds until `condition` holds, polled every 20 ms; -1 past `limit`.
-double millisUntil(const std::function<bool()>& condition, double limit) {
-    auto start = Clock::now();
-    while (!condition()) {
-        if (millisSince(start) > limit) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return millisSince(start);
-}
-
 std::function<bool()> healthIs(uint16_t port, int status) {
     return [port, status] { return TestSocket::probeGet(port, "/health") == status; };
 }
@@ -739,25 +728,51 @@ private:
 };
 
 // Until a turn played from now is acknowledged, in ms; -1 past `limit`.
-double millisUntilStored(Duel& duel, double limit) {
+double millisUntilStored(Duel& duel, std::chrono::milliseconds limit) {
     int before = duel.acknowledgedCount;
     return millisUntil([&] { return duel.acknowledgedCount > before; }, limit);
 }
 
+// Logs the pair in; says so when it cannot.
+bool startDuel(Duel& duel, uint16_t port0, uint16_t port1, const std::string& name) {
+    if (duel.open(port0, port1, name)) {
+        return true;
+    }
+    std::printf("the players could not log in\n");
+    return false;
+}
+
+// A SQLite server on a disk of its own, with a pair of players on it.
+struct DiskRun {
+    DiskRun(LoopMount::Kind kind, size_t mebibytes)
+        : disk(kind, mebibytes), db(disk.file("server.sqlite3")) {}
+
+    // False, with the reason told, when the disk or the players cannot be had.
+    bool start(const std::string& name) {
+        if (!disk.getProblem().empty()) {
+            std::printf("skipped: %s\n", disk.getProblem().c_str());
+            return false;
+        }
+        server = std::make_unique<Server>(std::vector<std::string>{"--db", db, "--rate", "100000"});
+        return startDuel(duel, server->port(), server->port(), name);
+    }
+
+    LoopMount disk;
+    std::string db;
+    std::unique_ptr<Server> server;
+    Duel duel;
+};
+
 void smallDisk() {
     std::printf("== smalldisk: SQLite on a 16 MiB tmpfs, 1,500 turns, then the disk filled 3 s\n");
-    LoopMount disk(LoopMount::Kind::kTmpfs, 16);
-    if (!disk.getProblem().empty()) {
-        std::printf("skipped: %s\n", disk.getProblem().c_str());
+    DiskRun run(LoopMount::Kind::kTmpfs, 16);
+    if (!run.start("small")) {
         return;
     }
-    std::string db = disk.file("server.sqlite3");
-    Server server({"--db", db, "--rate", "100000"});
-    Duel duel;
-    if (!duel.open(server.port(), server.port(), "small")) {
-        std::printf("the players could not log in\n");
-        return;
-    }
+    const std::string& db = run.db;
+    Server& server = *run.server;
+    Duel& duel = run.duel;
+    LoopMount& disk = run.disk;
     uintmax_t largest = 0;
     int stored = 0;
     for (int turn = 0; turn < 1500; ++turn) {
@@ -776,11 +791,11 @@ void smallDisk() {
             while (filler.write(block.data(), block.size())) {
             }
         }
-        down = millisUntil(healthIs(server.port(), 503), 3000);
+        down = millisUntil(healthIs(server.port(), 503), std::chrono::milliseconds(3000));
         std::this_thread::sleep_for(std::chrono::milliseconds(3000));
         std::filesystem::remove(disk.file("filler"));
-        up = millisUntil(healthIs(server.port(), 200), 10000);
-        again = millisUntilStored(duel, 10000);
+        up = millisUntil(healthIs(server.port(), 200), std::chrono::milliseconds(10000));
+        again = millisUntilStored(duel, std::chrono::milliseconds(10000));
     }
     server.process->stop(SIGTERM);
     std::printf("disk full: /health 503 after %.0f ms; space back: 200 after %.0f ms, a turn "
@@ -791,18 +806,13 @@ void smallDisk() {
 void immutableFile() {
     std::printf("== immutable: SQLite on a 64 MiB ext4 loop disk, turns flowing; the database "
                 "file immutable 6 s, then it and its log 3 s\n");
-    LoopMount disk(LoopMount::Kind::kExt4, 64);
-    if (!disk.getProblem().empty()) {
-        std::printf("skipped: %s\n", disk.getProblem().c_str());
+    DiskRun run(LoopMount::Kind::kExt4, 64);
+    if (!run.start("still")) {
         return;
     }
-    std::string db = disk.file("server.sqlite3");
-    Server server({"--db", db, "--rate", "100000"});
-    Duel duel;
-    if (!duel.open(server.port(), server.port(), "still")) {
-        std::printf("the players could not log in\n");
-        return;
-    }
+    const std::string& db = run.db;
+    Server& server = *run.server;
+    Duel& duel = run.duel;
     {
         TurnFlow flow(duel);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -821,8 +831,8 @@ void immutableFile() {
         }
         int storedDuring = duel.acknowledgedCount - storedBefore;
         LoopMount::setImmutable(db, false);
-        double up = millisUntil(healthIs(server.port(), 200), 12000);
-        double again = millisUntilStored(duel, 12000);
+        double up = millisUntil(healthIs(server.port(), 200), std::chrono::milliseconds(12000));
+        double again = millisUntilStored(duel, std::chrono::milliseconds(12000));
         std::printf("file immutable: log %.1f MiB before, at most %.1f MiB; /health 503 after %.0f "
                     "ms; %d turns acknowledged meanwhile; writable again: 200 after %.0f ms, a "
                     "turn stored after %.0f ms, log %.1f MiB\n",
@@ -836,7 +846,7 @@ void immutableFile() {
         LoopMount::setImmutable(db, false);
         LoopMount::setImmutable(db + "-wal", false);
         LoopMount::setImmutable(db + "-shm", false);
-        double after = alive ? millisUntilStored(duel, 12000) : -1;
+        double after = alive ? millisUntilStored(duel, std::chrono::milliseconds(12000)) : -1;
         std::printf("all files immutable 3 s: server %s; a turn stored %.0f ms after\n",
                     alive ? "alive" : "DEAD", after);
     }
@@ -866,25 +876,24 @@ void postgresFreeze() {
     TestPostgres& postgres = TestPostgres::get();
     Server server({"--db", location, "--rate", "100000"});
     Duel duel;
-    if (!duel.open(server.port(), server.port(), "frozen")) {
-        std::printf("the players could not log in\n");
+    if (!startDuel(duel, server.port(), server.port(), "frozen")) {
         return;
     }
     {
         TurnFlow flow(duel);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         postgres.freeze();
-        double down = millisUntil(healthIs(server.port(), 503), 10000);
+        double down = millisUntil(healthIs(server.port(), 503), std::chrono::milliseconds(10000));
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(10000 - down)));
         postgres.thaw();
-        double up = millisUntil(healthIs(server.port(), 200), 10000);
+        double up = millisUntil(healthIs(server.port(), 200), std::chrono::milliseconds(10000));
         std::printf("frozen: /health 503 after %.0f ms; thawed: 200 after %.0f ms\n", down, up);
         postgres.stopServer();
-        down = millisUntil(healthIs(server.port(), 503), 10000);
+        down = millisUntil(healthIs(server.port(), 503), std::chrono::milliseconds(10000));
         std::this_thread::sleep_for(std::chrono::milliseconds(3000));
         postgres.restartServer();
-        up = millisUntil(healthIs(server.port(), 200), 10000);
-        double again = millisUntilStored(duel, 10000);
+        up = millisUntil(healthIs(server.port(), 200), std::chrono::milliseconds(10000));
+        double again = millisUntilStored(duel, std::chrono::milliseconds(10000));
         std::printf("stopped: 503 after %.0f ms; started: 200 after %.0f ms, a turn stored after "
                     "%.0f ms\n",
                     down, up, again);
@@ -950,8 +959,7 @@ void commitCut() {
     Server server({"--db", TestPostgres::throughPort(location, proxy.getPort()), "--db-connections",
                    "1", "--rate", "100000"});
     Duel duel;
-    if (!duel.open(server.port(), server.port(), "cut")) {
-        std::printf("the players could not log in\n");
+    if (!startDuel(duel, server.port(), server.port(), "cut")) {
         return;
     }
     auto storedTurns = postgresTurns(location);

@@ -3,6 +3,7 @@
 #include "server/SqliteStore.h"
 
 #include "ClientRequests.h"
+#include "MillisUntil.h"
 #include "RecordingPeer.h"
 #include "TempDir.h"
 
@@ -175,19 +176,6 @@ TEST_F(GroupCommitterTest, StoreThatCannotBeginIsReportedUnreachableUntilItCan) 
     store.failBegins = false;
     login(ann, "Ann", 1);
     EXPECT_TRUE(committer.canCommitNow());
-}
-
-// How long until `condition` holds, polled; -1 when it did not within `limit`.
-double millisUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    auto start = std::chrono::steady_clock::now();
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() - start > limit) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
 }
 
 // Health is whether a turn could be committed now: a failing commit or a

@@ -2,6 +2,7 @@
 // behind one address: players on either may meet, play and move over.
 
 #include "ClientRequests.h"
+#include "MillisUntil.h"
 #include "ServerProcess.h"
 #include "TempDir.h"
 #include "TestPostgres.h"
@@ -128,19 +129,6 @@ protected:
     std::unique_ptr<ServerProcess> servers[2];
     int nextId = 2;
 };
-
-// How long until `condition` holds, polled; -1 when it did not within `limit`.
-double millisUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    auto start = std::chrono::steady_clock::now();
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() - start > limit) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 // The cluster with the second server's link to the database through a relay
 // the test can break.
