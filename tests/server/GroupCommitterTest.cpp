@@ -26,7 +26,8 @@ public:
 
     std::atomic<bool> failCommits{false};
     std::atomic<bool> failBegins{false};
-    std::atomic<bool> hangBegins{false}; // as a frozen database would
+    std::atomic<bool> hangBegins{false};     // as a frozen database would
+    std::atomic<bool> unknownCommits{false}; // the link broke during COMMIT, for good
 
     Outcome beginBatch() override {
         while (hangBegins) {
@@ -35,8 +36,13 @@ public:
         return failBegins ? Outcome::failure("database away") : inner->beginBatch();
     }
     Outcome commitBatch() override {
+        if (unknownCommits) {
+            inner->commitBatch(); // whether it was made, the server cannot tell
+            return Outcome::failure("the commit's outcome is unknown");
+        }
         return failCommits ? Outcome::failure("disk full") : inner->commitBatch();
     }
+    bool isCommitOutcomeUnknown() const override { return unknownCommits; }
     void rollbackBatch() override { inner->rollbackBatch(); }
     void beginRequest() override { inner->beginRequest(); }
     void endRequest(bool keep) override { inner->endRequest(keep); }
@@ -163,6 +169,21 @@ TEST_F(GroupCommitterTest, FailedCommitAcknowledgesNothing) {
 
     store.failCommits = false;
     EXPECT_TRUE(store.listMatches(annId).empty());
+}
+
+// A turn that may have been stored is never answered as failed: it goes
+// unanswered, and the client sends it again.
+TEST_F(GroupCommitterTest, ABatchOfUnknownOutcomeIsNotAnsweredAsFailed) {
+    committer.start();
+    std::string annId = login(ann, "Ann", 0);
+    std::string bobId = login(bob, "Bob", 0);
+    store.unknownCommits = true;
+    committer.enqueue(ann, client::createWith(3, annId, bobId, "CATSDOGBIRDHENFOXPIGCOWEL"));
+    ASSERT_TRUE(ann->waitForFinished(2));
+    committer.stop();
+    store.unknownCommits = false;
+    EXPECT_EQ(ann->getReceived().size(), 1u) << ann->getReceived().back();
+    EXPECT_EQ(bob->getReceived().size(), 1u);
 }
 
 // What the health check reports follows whether batches can begin.
