@@ -129,13 +129,21 @@ Expected<std::unique_ptr<PgStore>> PgStore::open(const std::string& uri) {
     return store;
 }
 
+PGconn* PgStore::connectTo(const std::string& uri) {
+    std::string timeout = std::to_string(kConnectSeconds);
+    // The URI comes after the default, so a timeout it names wins.
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), uri.c_str(), nullptr};
+    return PQconnectdbParams(keywords, values, 1);
+}
+
 PgStore::~PgStore() {
     PQfinish(connection);
 }
 
 Outcome PgStore::connect() {
     PQfinish(connection);
-    connection = PQconnectdb(uri.c_str());
+    connection = connectTo(uri);
     if (PQstatus(connection) != CONNECTION_OK) {
         // libpq's message names the host and the reason, never the password.
         return Outcome::failure(std::string("cannot connect to the database: ") +

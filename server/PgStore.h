@@ -25,6 +25,11 @@ public:
     static constexpr const char* kPushChannel = "glyphmoor_push";
 
     static Expected<std::unique_ptr<PgStore>> open(const std::string& uri);
+    // A new link to the database at `uri` that gives up after
+    // kConnectSeconds unless the URI says otherwise, so that a frozen
+    // database server cannot hold a thread for good.
+    static PGconn* connectTo(const std::string& uri);
+    static constexpr int kConnectSeconds = 5;
     ~PgStore() override;
 
     int getSchemaVersion() const { return schemaVersion; }

@@ -54,7 +54,7 @@ void PushRelay::stop() {
 
 Outcome PushRelay::listen() {
     PQfinish(connection);
-    connection = PQconnectdb(uri.c_str());
+    connection = PgStore::connectTo(uri);
     if (PQstatus(connection) != CONNECTION_OK) {
         return Outcome::failure(std::string("the push relay cannot connect to the database: ") +
                                 PQerrorMessage(connection));

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class PostgresBackend {
@@ -173,6 +177,32 @@ TEST_F(PgStoreTest, ACommitWhoseLinkBreaksIsAnsweredByWhatTheDatabaseDid) {
                                              "SELECT count(*) FROM users WHERE id = '" + id + "'"),
                   c.commitReachesTheDatabase ? "1" : "0");
     }
+}
+
+// A database server that froze must not hold a thread that connects to it
+// for good: the attempt gives up after a few seconds.
+TEST_F(PgStoreTest, ConnectingToAFrozenDatabaseGivesUp) {
+    TestPostgres& postgres = TestPostgres::get();
+    ASSERT_TRUE(postgres.freeze());
+    // Thawed once the attempt is over, or late enough to tell a wait that
+    // gives up from one that would not.
+    std::atomic<bool> done{false};
+    std::thread thaw([&] {
+        auto last =
+            std::chrono::steady_clock::now() + std::chrono::seconds(PgStore::kConnectSeconds * 3);
+        while (!done && std::chrono::steady_clock::now() < last) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        postgres.thaw();
+    });
+    auto start = std::chrono::steady_clock::now();
+    auto opened = PgStore::open(location);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done = true;
+    thaw.join();
+    EXPECT_FALSE(opened);
+    EXPECT_LT(seconds, PgStore::kConnectSeconds * 2);
 }
 
 } // namespace
