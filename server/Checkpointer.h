@@ -14,8 +14,8 @@ struct sqlite3;
 
 class Checkpointer {
 public:
-    // Pages in the log before a checkpoint is worth it (1 MiB of 4 KiB pages).
-    static constexpr int kThresholdFrames = 256;
+    // Pages in the log before a checkpoint is worth it (2 MiB of 4 KiB pages).
+    static constexpr int kThresholdFrames = 512;
     // Past this many pages writes are refused rather than fill the disk.
     static constexpr int kMaxFrames = 2048;
     // What the log file is cut back to once a checkpoint has emptied it.

@@ -68,7 +68,7 @@ TEST(SqliteLogTest, LogStaysSmallUnderSteadyCommitsAndNoIndexFileIsMapped) {
         ASSERT_TRUE(storePlayers(store, next, 5));
         largest = std::max(largest, logBytes(path));
     }
-    EXPECT_LE(largest, uintmax_t{2} << 20);
+    EXPECT_LE(largest, uintmax_t{3} << 20);
     EXPECT_GT(store.getCheckpointer()->getCheckpointCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
     EXPECT_TRUE(store.findUser("u0"));
