@@ -4,66 +4,62 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
+namespace {
 
-Checkpointer::Checkpointer(std::string path) : path(std::move(path)) {}
-
-Checkpointer::~Checkpointer() {
-    stop();
+std::string mebibytes(int frames) {
+    return std::to_string((static_cast<long>(frames) * 4096 + (1 << 19)) >> 20) + " MiB";
 }
 
-bool Checkpointer::start() {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        Log::line("cannot open the database for checkpoints: " +
-                  std::string(db ? sqlite3_errmsg(db) : "out of memory"));
-        sqlite3_close_v2(db);
-        db = nullptr;
+} // namespace
+
+bool Checkpointer::checkpoint(int mode) {
+    auto now = std::chrono::steady_clock::now();
+    if (failing && now - lastFailure < kRetryInterval) {
         return false;
     }
-    sqlite3_busy_timeout(db, 1000);
-    thread = std::thread([this] { run(); });
+    int logged = 0;
+    int copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, mode, &logged, &copied);
+    if (rc != SQLITE_OK || copied < logged) {
+        failing = true;
+        lastFailure = now;
+        Log::line("checkpoint failed with " + mebibytes(logFrames) + " in the log: " +
+                  (rc != SQLITE_OK ? std::string(sqlite3_errmsg(db))
+                                   : std::to_string(logged - copied) + " pages not copied"));
+        return false;
+    }
+    if (failing) {
+        Log::line("checkpoints succeed again");
+    }
+    failing = false;
+    ++checkpoints;
+    // The next commit starts the log over from its beginning.
+    logFrames = 0;
     return true;
 }
 
-void Checkpointer::stop() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    wake.notify_one();
-    if (thread.joinable()) {
-        thread.join();
-    }
-    sqlite3_close_v2(db);
-    db = nullptr;
+bool Checkpointer::afterCommit() {
+    return logFrames < kThresholdFrames || checkpoint(SQLITE_CHECKPOINT_PASSIVE);
 }
 
-void Checkpointer::noteLogFrames(int count) {
-    frames.store(count, std::memory_order_relaxed);
-    if (count >= kThresholdFrames) {
-        wake.notify_one();
+bool Checkpointer::mayWrite() {
+    if (logFrames < kMaxFrames) {
+        return true;
     }
-}
-
-void Checkpointer::run() {
-    std::unique_lock lock(mutex);
-    while (!stopping) {
-        wake.wait_for(lock, std::chrono::milliseconds(200),
-                      [this] { return stopping || frames.load() >= kThresholdFrames; });
-        if (stopping || frames.load() == 0) {
-            continue;
+    // Truncating gives the disk back what the long log took.
+    if (checkpoint(SQLITE_CHECKPOINT_TRUNCATE)) {
+        if (capped) {
+            Log::line("the database takes writes again");
         }
-        lock.unlock();
-        // Passive: it copies what it can and never waits for the writer.
-        int logged = 0;
-        int copied = 0;
-        int rc =
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
-            Log::line(std::string("checkpoint failed: ") + sqlite3_errmsg(db));
-        }
-        frames.store(0, std::memory_order_relaxed);
-        lock.lock();
+        capped = false;
+        return true;
     }
+    if (!capped) {
+        refusal = "the write-ahead log holds " + mebibytes(logFrames) +
+                  ", its cap, and cannot be copied into the database file: writes are "
+                  "refused until it can";
+        Log::line(refusal);
+    }
+    capped = true;
+    return false;
 }

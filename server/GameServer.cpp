@@ -40,14 +40,21 @@ Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& se
         server->handlers.back()->setUsesDatabaseClock(settings.databaseClock);
         lanes.emplace_back(server->stores.back().get(), server->handlers.back().get());
     }
+    server->committer = std::make_unique<GroupCommitter>(lanes, server->registry);
     if (!origins.empty()) {
-        auto relay = PushRelay::start(settings.databasePath, origins, server->registry);
+        GroupCommitter& committer = *server->committer;
+        PeerRegistry& registry = server->registry;
+        auto relay =
+            PushRelay::start(settings.databasePath, origins, registry, [&committer, &registry] {
+                for (std::shared_ptr<Peer>& peer : registry.getBoundPeers()) {
+                    committer.enqueueReplay(std::move(peer));
+                }
+            });
         if (!relay) {
             return Result::failure(relay.getError());
         }
         server->relay = std::move(*relay);
     }
-    server->committer = std::make_unique<GroupCommitter>(lanes, server->registry);
     server->transport = std::make_unique<WebSocketServer>(settings.transport, *server->committer,
                                                           server->registry, settings.clock);
     server->committer->start();

@@ -30,6 +30,8 @@ public:
     void closeLateLogins() { transport->closeLateLogins(); }
     // See GroupCommitter::sweepNow.
     void expireMoves() { committer->sweepNow(); }
+    // See GroupCommitter::requestBackup.
+    void requestBackup() { committer->requestBackup(); }
 
     void stop();
 

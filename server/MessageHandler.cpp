@@ -299,6 +299,26 @@ HandlerResult MessageHandler::login(const RequestContext& context, const ParsedR
     return result;
 }
 
+HandlerResult MessageHandler::replayPushes(const RequestContext& context) {
+    HandlerResult result;
+    PushReplay& replay = context.replay;
+    if (replay.userId.empty() || replay.sentThrough < replay.endsAt) {
+        return result;
+    }
+    std::optional<StoredUser> user = store.findUser(replay.userId);
+    if (!user || !sameDigest(user->keyHash, context.keyHash)) {
+        return result;
+    }
+    std::vector<StoredPush> pending = store.pendingPushes(user->id);
+    if (pending.empty()) {
+        return result;
+    }
+    // What was replayed before is all pending again or acknowledged.
+    replay = PushReplay{user->id, 0, pending.back().id, 0};
+    continueReplay(context, *user, result);
+    return result;
+}
+
 void MessageHandler::continueReplay(const RequestContext& context, const StoredUser& user,
                                     HandlerResult& result) {
     PushReplay& replay = context.replay;

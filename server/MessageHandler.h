@@ -32,6 +32,10 @@ public:
 
     HandlerResult handle(const RequestContext& context, const ParsedRequest& request);
     HandlerResult handle(const RequestContext& context, std::string_view text);
+    // The pushes still stored for the connection's user, sent again as after
+    // a login, for when some may have gone out unnoticed; nothing before a
+    // login or while a login's own replay is under way.
+    HandlerResult replayPushes(const RequestContext& context);
 
     // Looks at the matches whose clock is due: the player to move is
     // reminded once when a quarter of the time is left, and leaves the match

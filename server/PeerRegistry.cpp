@@ -86,3 +86,16 @@ bool PeerRegistry::isBound(const Peer* peer) const {
     std::lock_guard lock(mutex);
     return userOf.count(peer) > 0;
 }
+
+std::vector<std::shared_ptr<Peer>> PeerRegistry::getBoundPeers() const {
+    std::vector<std::shared_ptr<Peer>> peers;
+    std::lock_guard lock(mutex);
+    for (const auto& [user, entries] : byUser) {
+        for (const Entry& entry : entries) {
+            if (auto peer = entry.handle.lock()) {
+                peers.push_back(std::move(peer));
+            }
+        }
+    }
+    return peers;
+}

@@ -23,6 +23,9 @@ public:
     bool isBound(const std::string& userId) const;
     bool isBound(const Peer* peer) const;
 
+    // Every connection logged in as someone, still open.
+    std::vector<std::shared_ptr<Peer>> getBoundPeers() const;
+
 private:
     struct Entry {
         const Peer* peer; // compared, never followed

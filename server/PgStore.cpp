@@ -5,7 +5,9 @@
 #include "RecordText.h"
 #include "process/RandomId.h"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -127,13 +129,21 @@ Expected<std::unique_ptr<PgStore>> PgStore::open(const std::string& uri) {
     return store;
 }
 
+PGconn* PgStore::connectTo(const std::string& uri) {
+    std::string timeout = std::to_string(kConnectSeconds);
+    // The URI comes after the default, so a timeout it names wins.
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), uri.c_str(), nullptr};
+    return PQconnectdbParams(keywords, values, 1);
+}
+
 PgStore::~PgStore() {
     PQfinish(connection);
 }
 
 Outcome PgStore::connect() {
     PQfinish(connection);
-    connection = PQconnectdb(uri.c_str());
+    connection = connectTo(uri);
     if (PQstatus(connection) != CONNECTION_OK) {
         // libpq's message names the host and the reason, never the password.
         return Outcome::failure(std::string("cannot connect to the database: ") +
@@ -235,19 +245,36 @@ PgResult PgStore::runText(const char* sql, ExecStatusType expected) {
     return result;
 }
 
+Outcome PgStore::reconnect() {
+    Outcome reconnected = connect();
+    if (reconnected) {
+        reconnected = prepareStatements();
+    }
+    if (reconnected) {
+        Log::line("reconnected to the database");
+    }
+    return reconnected;
+}
+
 Outcome PgStore::beginBatch() {
+    commitUnknown = false;
     if (PQstatus(connection) != CONNECTION_OK) {
         // The database went away and may be back: start over on a new link.
-        Outcome reconnected = connect();
-        if (reconnected) {
-            reconnected = prepareStatements();
-        }
+        Outcome reconnected = reconnect();
         if (!reconnected) {
             return reconnected;
         }
-        Log::line("reconnected to the database");
     }
     PgResult begun(PQexec(connection, "BEGIN"));
+    if (!begun.is(PGRES_COMMAND_OK) && PQstatus(connection) != CONNECTION_OK) {
+        // A link that broke since its last use (the database restarted)
+        // shows only now.
+        Outcome reconnected = reconnect();
+        if (!reconnected) {
+            return reconnected;
+        }
+        begun = PgResult(PQexec(connection, "BEGIN"));
+    }
     if (!begun.is(PGRES_COMMAND_OK)) {
         return Outcome::failure(PQerrorMessage(connection));
     }
@@ -260,10 +287,22 @@ Outcome PgStore::commitBatch() {
     inBatch = false;
     savepointOpen = false;
     cache.forget();
+    // The transaction's number, if it wrote anything, is how its fate is
+    // found out should the link break before COMMIT is answered.
+    PgResult number(PQexec(connection, "SELECT txid_current_if_assigned()"));
+    std::string transaction =
+        number.is(PGRES_TUPLES_OK) && number.getRowCount() == 1 && !number.isNull(0, 0)
+            ? number.getText(0, 0)
+            : "";
     PgResult committed(PQexec(connection, "COMMIT"));
     // A transaction that failed answers COMMIT with ROLLBACK.
     if (!committed.is(PGRES_COMMAND_OK) || std::string(committed.getCommandStatus()) != "COMMIT") {
         std::string message = PQerrorMessage(connection);
+        if (!transaction.empty() && PQstatus(connection) != CONNECTION_OK) {
+            Log::line("the link to the database broke during a commit (" + message +
+                      "); finding out whether it was made");
+            return findCommitOutcome(transaction);
+        }
         Log::line("database commit failed: " + message);
         if (PQtransactionStatus(connection) != PQTRANS_IDLE) {
             PgResult(PQexec(connection, "ROLLBACK"));
@@ -271,6 +310,51 @@ Outcome PgStore::commitBatch() {
         return Outcome::failure(message.empty() ? "the transaction was rolled back" : message);
     }
     return succeeded();
+}
+
+Outcome PgStore::findCommitOutcome(const std::string& transaction) {
+    auto deadline = std::chrono::steady_clock::now() + kOutcomeDeadline;
+    const char* values[] = {transaction.c_str()};
+    for (;;) {
+        if (reconnect()) {
+            PgResult status(PQexecParams(connection, "SELECT txid_status($1::bigint)", 1, nullptr,
+                                         values, nullptr, nullptr, 0));
+            std::string fate =
+                status.is(PGRES_TUPLES_OK) && status.getRowCount() == 1 ? status.getText(0, 0) : "";
+            if (fate == "committed") {
+                Log::line("the commit was made");
+                return succeeded();
+            }
+            if (fate == "aborted") {
+                Log::line("the commit was not made");
+                return Outcome::failure("the transaction was rolled back");
+            }
+            // "in progress": the old link's server process is still at it.
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    Log::line("whether the commit was made could not be found out");
+    commitUnknown = true;
+    return Outcome::failure("the commit's outcome is unknown");
+}
+
+Outcome PgStore::probe(bool write) {
+    Outcome began = beginBatch();
+    if (began && write) {
+        // Taking a transaction number makes the commit a durable write.
+        PgResult number(PQexec(connection, "SELECT txid_current()"));
+        if (!number.is(PGRES_TUPLES_OK)) {
+            began = Outcome::failure(PQerrorMessage(connection));
+        }
+    }
+    Outcome committed = began ? commitBatch() : began;
+    if (!committed) {
+        rollbackBatch();
+    }
+    return committed;
 }
 
 void PgStore::rollbackBatch() {

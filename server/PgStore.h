@@ -14,6 +14,7 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ public:
     static constexpr const char* kPushChannel = "glyphmoor_push";
 
     static Expected<std::unique_ptr<PgStore>> open(const std::string& uri);
+    // A new link to the database at `uri` that gives up after
+    // kConnectSeconds unless the URI says otherwise, so that a frozen
+    // database server cannot hold a thread for good.
+    static PGconn* connectTo(const std::string& uri);
+    static constexpr int kConnectSeconds = 5;
     ~PgStore() override;
 
     int getSchemaVersion() const { return schemaVersion; }
@@ -31,8 +37,12 @@ public:
     const std::string& getOrigin() const { return origin; }
 
     Outcome beginBatch() override;
+    // When the link breaks while COMMIT is under way, the outcome is found
+    // out on a new link before this returns (kOutcomeDeadline at most).
     Outcome commitBatch() override;
     void rollbackBatch() override;
+    Outcome probe(bool write) override;
+    bool isCommitOutcomeUnknown() const override { return commitUnknown; }
     void beginRequest() override;
     void endRequest(bool keep) override;
     bool getRequestFailed() const override { return requestFailed; }
@@ -67,9 +77,14 @@ public:
     void removePushes(const std::string& userId, const std::string& matchId) override;
     void announcePushes(const std::vector<const OutgoingPush*>& pushes) override;
 
+    static constexpr std::chrono::seconds kOutcomeDeadline{30};
+
 private:
     PgStore() = default;
     Outcome connect();
+    // connect and prepareStatements, logged.
+    Outcome reconnect();
+    Outcome findCommitOutcome(const std::string& transaction);
     Outcome prepareStatements();
     // A prepared statement by name with text parameters; marks the request
     // failed unless the result has `expected` status.
@@ -86,6 +101,7 @@ private:
     RecordCache cache;
     int schemaVersion = 0;
     bool requestFailed = false;
+    bool commitUnknown = false;
     bool inBatch = false;
     bool ownTransaction = false;   // a request outside any batch
     bool savepointOpen = false;    // a request's savepoint is set in this batch

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cstring>
 
-Expected<std::unique_ptr<PushRelay>>
-PushRelay::start(const std::string& uri, std::vector<std::string> origins, PeerRegistry& registry) {
+Expected<std::unique_ptr<PushRelay>> PushRelay::start(const std::string& uri,
+                                                      std::vector<std::string> origins,
+                                                      PeerRegistry& registry, Replay replay) {
     using Result = Expected<std::unique_ptr<PushRelay>>;
-    std::unique_ptr<PushRelay> relay(new PushRelay(uri, std::move(origins), registry));
+    std::unique_ptr<PushRelay> relay(
+        new PushRelay(uri, std::move(origins), registry, std::move(replay)));
     if (relay->wakeFd < 0) {
         return Result::failure(std::string("cannot make an event: ") + std::strerror(errno));
     }
@@ -27,8 +29,9 @@ PushRelay::start(const std::string& uri, std::vector<std::string> origins, PeerR
 }
 
 PushRelay::PushRelay(const std::string& uri, std::vector<std::string> origins,
-                     PeerRegistry& registry)
-    : uri(uri), origins(std::move(origins)), registry(registry), wakeFd(eventfd(0, EFD_CLOEXEC)) {}
+                     PeerRegistry& registry, Replay replay)
+    : uri(uri), origins(std::move(origins)), registry(registry), replay(std::move(replay)),
+      wakeFd(eventfd(0, EFD_CLOEXEC)) {}
 
 PushRelay::~PushRelay() {
     stop();
@@ -51,7 +54,7 @@ void PushRelay::stop() {
 
 Outcome PushRelay::listen() {
     PQfinish(connection);
-    connection = PQconnectdb(uri.c_str());
+    connection = PgStore::connectTo(uri);
     if (PQstatus(connection) != CONNECTION_OK) {
         return Outcome::failure(std::string("the push relay cannot connect to the database: ") +
                                 PQerrorMessage(connection));
@@ -81,7 +84,9 @@ void PushRelay::deliver(const char* payload) {
 }
 
 void PushRelay::run() {
+    using Clock = std::chrono::steady_clock;
     bool linked = true;
+    Clock::time_point nextSweep = Clock::now() + kSweepInterval;
     while (!stopping) {
         if (!linked) {
             pollfd wake{wakeFd, POLLIN, 0};
@@ -90,12 +95,22 @@ void PushRelay::run() {
             }
             linked = static_cast<bool>(listen());
             if (linked) {
+                // What was announced meanwhile reached no one here.
                 Log::line("the push relay is listening again");
+                replay();
+                nextSweep = Clock::now() + kSweepInterval;
             }
             continue;
         }
+        if (Clock::now() >= nextSweep) {
+            replay();
+            nextSweep = Clock::now() + kSweepInterval;
+        }
+        auto untilSweep =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextSweep - Clock::now());
         pollfd fds[2] = {{wakeFd, POLLIN, 0}, {PQsocket(connection), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        int ready = poll(fds, 2, static_cast<int>(std::max<int64_t>(untilSweep.count(), 1)));
+        if (ready <= 0) {
             continue;
         }
         if (fds[0].revents) {

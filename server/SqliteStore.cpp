@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -36,19 +39,12 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path
 }
 
 SqliteStore::~SqliteStore() {
-    if (checkpointer) {
-        checkpointer->stop();
-    }
     statements.reset();
     sqlite3_close_v2(db);
 }
 
 int SqliteStore::onLogWritten(void* store, sqlite3*, const char*, int frames) {
-    SqliteStore& self = *static_cast<SqliteStore*>(store);
-    self.logFrames = frames;
-    if (self.checkpointer) {
-        self.checkpointer->noteLogFrames(frames);
-    }
+    static_cast<SqliteStore*>(store)->checkpointer->noteLogFrames(frames);
     return SQLITE_OK;
 }
 
@@ -56,7 +52,8 @@ bool SqliteStore::execute(const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-Outcome SqliteStore::setUp(const std::string& path) {
+Outcome SqliteStore::setUp(const std::string& location) {
+    path = location;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
@@ -65,9 +62,16 @@ Outcome SqliteStore::setUp(const std::string& path) {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
 
-    // WAL lets readers of the file carry on during a commit; FULL makes every
-    // commit wait for the disk, which is the promise an acknowledged turn
-    // makes.
+    // This server is the file's only user. Locking it for good keeps the
+    // log's index in this process's memory instead of a shared file mapped
+    // into it, whose pages a full or unwritable disk would turn into a
+    // crash; it must be set before the log is first used.
+    if (path != ":memory:" && !execute("PRAGMA locking_mode=EXCLUSIVE")) {
+        return Outcome::failure("cannot lock the database " + path + ": " + sqlite3_errmsg(db));
+    }
+    // WAL lets a commit append instead of rewriting pages in place; FULL
+    // makes every commit wait for the disk, which is the promise an
+    // acknowledged turn makes.
     std::string journal;
     {
         SqliteStatement mode;
@@ -79,7 +83,9 @@ Outcome SqliteStore::setUp(const std::string& path) {
         return Outcome::failure("the database " + path + " cannot use write-ahead logging");
     }
     if (!execute("PRAGMA synchronous=FULL") || !execute("PRAGMA foreign_keys=ON") ||
-        !execute("PRAGMA cache_size=-65536")) {
+        !execute("PRAGMA cache_size=-65536") ||
+        !execute(
+            ("PRAGMA journal_size_limit=" + std::to_string(Checkpointer::kKeptLogBytes)).c_str())) {
         return Outcome::failure(std::string("cannot configure the database: ") +
                                 sqlite3_errmsg(db));
     }
@@ -170,14 +176,10 @@ Outcome SqliteStore::setUp(const std::string& path) {
         }
     }
     if (path != ":memory:") {
-        // Checkpoints move to their own thread; this hook replaces the
-        // automatic ones that would run inside a commit.
-        checkpointer = std::make_unique<Checkpointer>(path);
-        if (checkpointer->start()) {
-            sqlite3_wal_hook(db, &SqliteStore::onLogWritten, this);
-        } else {
-            checkpointer.reset();
-        }
+        // This hook replaces the automatic checkpoints, which would run
+        // inside a commit and keep their failures to themselves.
+        checkpointer = std::make_unique<Checkpointer>(db);
+        sqlite3_wal_hook(db, &SqliteStore::onLogWritten, this);
     }
 
     SqliteStatement last;
@@ -201,6 +203,9 @@ bool SqliteStore::check(int rc, int expected) {
 }
 
 Outcome SqliteStore::beginBatch() {
+    if (checkpointer && !checkpointer->mayWrite()) {
+        return Outcome::failure(checkpointer->getRefusal());
+    }
     SqliteStatement& begin = statements->begin;
     int rc = begin.step();
     begin.reset();
@@ -220,12 +225,70 @@ Outcome SqliteStore::commitBatch() {
         return Outcome::failure(message);
     }
     cache.commitBatch();
-    if (logFrames > kCatchUpFrames) {
-        // What is left is what the background checkpoint has not reached yet.
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        logFrames = 0;
+    if (checkpointer) {
+        // A failure is logged and tried again; the commit stands.
+        checkpointer->afterCommit();
     }
     return succeeded();
+}
+
+Outcome SqliteStore::probe(bool write) {
+    Outcome began = beginBatch();
+    if (!began) {
+        return began;
+    }
+    if (write) {
+        // Rewriting the header's spare number with its own value is a write
+        // that changes nothing.
+        SqliteStatement version;
+        int rc = SQLITE_ERROR;
+        if (version.prepare(db, "PRAGMA user_version") && version.step() == SQLITE_ROW) {
+            std::string set = "PRAGMA user_version=" + std::to_string(version.getInt(0));
+            rc = sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            std::string message = sqlite3_errmsg(db);
+            rollbackBatch();
+            return Outcome::failure(message);
+        }
+    }
+    Outcome committed = commitBatch();
+    if (!committed) {
+        rollbackBatch();
+    }
+    return committed;
+}
+
+Expected<std::string> SqliteStore::backUp() {
+    using Result = Expected<std::string>;
+    if (path == ":memory:") {
+        return Result::failure("a private database has no file to copy");
+    }
+    std::string target = path + ".backup";
+    std::string partial = target + ".partial";
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    std::string problem;
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+        if (backup) {
+            sqlite3_backup_step(backup, -1);
+        }
+        rc = backup ? sqlite3_backup_finish(backup) : sqlite3_errcode(copy);
+    }
+    if (rc != SQLITE_OK) {
+        problem = copy ? sqlite3_errmsg(copy) : "out of memory";
+    }
+    sqlite3_close_v2(copy);
+    if (problem.empty() && std::rename(partial.c_str(), target.c_str()) != 0) {
+        problem = "cannot rename " + partial + ": " + std::strerror(errno);
+    }
+    if (!problem.empty()) {
+        std::remove(partial.c_str());
+        return Result::failure(problem);
+    }
+    return target;
 }
 
 void SqliteStore::rollbackBatch() {

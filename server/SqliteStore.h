@@ -2,7 +2,9 @@
 
 // The store in one SQLite file, in WAL mode with synchronous=FULL: once
 // commitBatch returns, what it committed survives a power loss. The layout
-// is created and upgraded on open.
+// is created and upgraded on open. The server is the file's only user: it
+// holds an exclusive lock on it while open, so no other program can read
+// or change it meanwhile.
 
 #include "Checkpointer.h"
 #include "RecordCache.h"
@@ -23,10 +25,16 @@ public:
     int getSchemaVersion() const { return schemaVersion; }
     // The raw handle, for tests that look beneath the interface.
     sqlite3* getHandle() const { return db; }
+    // Null for a private database, which has no log.
+    const Checkpointer* getCheckpointer() const { return checkpointer.get(); }
 
     Outcome beginBatch() override;
     Outcome commitBatch() override;
     void rollbackBatch() override;
+    Outcome probe(bool write) override;
+    // To the database's path with ".backup" added, through a file of its
+    // own that is renamed when complete.
+    Expected<std::string> backUp() override;
     void beginRequest() override;
     void endRequest(bool keep) override;
     bool getRequestFailed() const override { return requestFailed; }
@@ -63,7 +71,7 @@ private:
     struct Statements;
 
     SqliteStore() = default;
-    Outcome setUp(const std::string& path);
+    Outcome setUp(const std::string& location);
     bool execute(const char* sql);
     // Records a failed step of the current request; true when `rc` is fine.
     bool check(int rc, int expected);
@@ -73,18 +81,13 @@ private:
     size_t readCount(SqliteStatement& q);
     std::vector<StoredPush> readPushes(SqliteStatement& q, const std::string& userId);
 
-    // The log only restarts from its beginning when a checkpoint has caught
-    // up between two commits; past this many pages the writer catches up
-    // itself, so the log cannot grow without end under steady load.
-    static constexpr int kCatchUpFrames = 4096;
-
     static int onLogWritten(void* store, sqlite3* db, const char* name, int frames);
 
+    std::string path;
     sqlite3* db = nullptr;
     std::unique_ptr<Statements> statements;
     std::unique_ptr<Checkpointer> checkpointer;
     RecordCache cache;
-    int logFrames = 0;
     int schemaVersion = 0;
     int64_t lastChange = 0;
     bool requestFailed = false;

@@ -9,6 +9,18 @@ bool isExpiredInvitation(const StoredMatch& match, int64_t invitedSince) {
 
 } // namespace
 
+Outcome Store::probe(bool) {
+    Outcome began = beginBatch();
+    if (!began) {
+        return began;
+    }
+    Outcome committed = commitBatch();
+    if (!committed) {
+        rollbackBatch();
+    }
+    return committed;
+}
+
 size_t Store::countOwnMatches(const std::string& userId, int64_t invitedSince) {
     size_t count = 0;
     for (const std::string& id : listMatches(userId)) {

@@ -30,6 +30,19 @@ public:
     virtual Outcome beginBatch() = 0;
     virtual Outcome commitBatch() = 0;
     virtual void rollbackBatch() = 0;
+    // After a failed commitBatch: true when it could not be found out
+    // whether the batch was stored, so nothing may be answered as failed.
+    virtual bool isCommitOutcomeUnknown() const { return false; }
+    // Writes a consistent copy of the database and says where, between two
+    // batches; a database backed up with tools of its own refuses.
+    virtual Expected<std::string> backUp() {
+        return Expected<std::string>::failure("this database is backed up with its own tools");
+    }
+    // A transaction of its own that shows whether a turn could be committed
+    // now. With `write` it changes something, so that a disk or log that
+    // refuses writes shows; without, it only has the database answer. The
+    // default commits an empty batch.
+    virtual Outcome probe(bool write);
     virtual void beginRequest() = 0;
     virtual void endRequest(bool keep) = 0;
     virtual bool getRequestFailed() const = 0;

@@ -405,9 +405,9 @@ private:
 
     // Asked every few seconds by a load balancer: answered, not logged.
     void answerHealth(const Request&) {
-        bool reachable = server.committer.isStoreReachable();
-        answer(reachable ? http::status::ok : http::status::service_unavailable,
-               reachable ? "ok" : "the database cannot be reached");
+        bool ready = server.committer.canCommitNow();
+        answer(ready ? http::status::ok : http::status::service_unavailable,
+               ready ? "ok" : "turns cannot be stored now");
     }
 
     void serveFile(const Request& request) {

@@ -5,9 +5,10 @@
 // protocol/KeySubprotocol.h; never in the address), reads one JSON text per
 // message, enforces the limits, and hands each request to the committer.
 // Plain HTTP (GET and HEAD) is answered by path: kHealthPath answers 200
-// while the database can be reached, 503 when not, for load balancers; any
-// other path is a file of the web page when one is served (WebFiles).
-// Boost.Beast stays inside the implementation.
+// while a turn could be committed now, 503 when not (see
+// GroupCommitter::canCommitNow), for load balancers; any other path is a
+// file of the web page when one is served (WebFiles). Boost.Beast stays
+// inside the implementation.
 
 #include "GroupCommitter.h"
 #include "PeerRegistry.h"

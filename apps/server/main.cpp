@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -47,7 +48,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     int received = 0;
-    sigwait(&signals, &received);
+    // SIGUSR1 asks for a backup: no other program can read the SQLite file
+    // while the server holds it.
+    while (sigwait(&signals, &received) == 0 && received == SIGUSR1) {
+        (*server)->requestBackup();
+    }
     Log::line(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
     (*server)->stop();
     return 0;

@@ -48,10 +48,25 @@ plays() { grep -c '^Ann plays ' "$1"; }
 await_plays() { # LOG PID N
     await_that 600 "$2" at_least "plays $1" "$3"
 }
+# The server holds its database file for itself while it runs: a query reads
+# the backup it writes when sent SIGUSR1.
+db() { # SQL
+    local written
+    written=$(grep -c "backup written" "$work/server.log")
+    kill -USR1 "$server_pid" 2>/dev/null || return 1
+    for _ in $(seq 100); do
+        if [ "$(grep -c "backup written" "$work/server.log")" -gt "$written" ]; then
+            sqlite3 "$work/server.sqlite3.backup" "$1"
+            return
+        fi
+        sleep 0.1
+    done
+    return 1
+}
 # Until the turns table of the server's database holds N turns of Ann's (or
 # the shell running as PID ended): then her last turn has gone out.
 ann_turns() {
-    sqlite3 "$work/server.sqlite3" "SELECT COUNT(*) FROM turns JOIN users ON users.id = turns.user_id
+    db "SELECT COUNT(*) FROM turns JOIN users ON users.id = turns.user_id
         WHERE users.nickname = 'Ann'" 2>/dev/null || echo 0
 }
 db() { sqlite3 "$work/server.sqlite3" "$1"; }

@@ -16,15 +16,35 @@
 //          read: memory, how soon they close, a bystander's slowest login.
 //
 // Each of the last three prints its figures without the attack and with it.
+//
+// Storage faults, with turns flowing and every acknowledged turn looked for
+// in the database afterwards (the first two need root; the PostgreSQL ones
+// start a throw-away database server):
+// smalldisk  SQLite on a 16 MiB tmpfs: 1,500 turns, then the disk filled.
+// immutable  SQLite on an ext4 loop disk: the database file made immutable
+//            for 6 s, then it and its log for 3 s.
+// pgfreeze   PostgreSQL frozen (SIGSTOP) for 10 s, then stopped and started.
+// pgpush     30 pairs across two servers; PostgreSQL stopped and started,
+//            then each pair plays a turn: how many pushes arrive live.
+// commitcut  the link to PostgreSQL cut just after COMMIT went through, 20
+//            times: what the turns were answered, and what was stored.
+//
+// GLYPHMOOR_SERVER_BINARY in the environment names another server binary
+// to attack, for figures of two builds side by side.
 
 #include "ClientRequests.h"
+#include "LoopMount.h"
+#include "MillisUntil.h"
 #include "ProxyHeaderBytes.h"
 #include "ServerProcess.h"
 #include "TempDir.h"
+#include "TestPostgres.h"
+#include "TestProxy.h"
 #include "TestSocket.h"
 #include "TestWords.h"
 
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +52,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -522,6 +544,455 @@ void quotas() {
     listFlood(server, victim);
 }
 
+// Two players on one server or one each on two, playing matches on the test
+// board turn after turn, sending an unanswered or refused turn again as the
+// client does; the turns acknowledged are kept, to be looked for later.
+struct Duel {
+    bool open(uint16_t port0, uint16_t port1, const std::string& name) {
+        for (int i = 0; i < 2; ++i) {
+            sockets[i] = TestSocket::connect(i ? port1 : port0, name + "-key" + std::to_string(i));
+            ids[i] = sockets[i] ? loginNew(*sockets[i], name) : "";
+            if (ids[i].empty()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One turn, a new match first when none runs; true once acknowledged.
+    bool play(int attempts = 6) {
+        if (!ensureMatch()) {
+            return false;
+        }
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (isOk(submitOnce())) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    bool ensureMatch() {
+        if (match.IsNull()) {
+            Document created = ask(0, client::createWith(msgId, ids[0], ids[1], kTestBoard));
+            if (!isOk(created)) {
+                return false;
+            }
+            match.CopyFrom(created["match"], match.GetAllocator());
+        }
+        return true;
+    }
+
+    // The next turn of the running match, sent once; its answer.
+    Document submitOnce() {
+        size_t turn = client::turnsIn(match);
+        int mover = static_cast<int>(turn % 2);
+        std::string word = kTestBoardWords[turn];
+        Document sent = client::playTurn(
+            match, ids[mover], word, client::tilesFor(kTestBoard, word, client::statesOf(match)));
+        Document reply = ask(mover, client::submit(msgId, ids[mover], sent));
+        if (isOk(reply)) {
+            match.CopyFrom(reply["match"], match.GetAllocator());
+            std::lock_guard lock(mutex);
+            acknowledged[match["match_id"].GetString()] = client::turnsIn(match);
+            ++acknowledgedCount;
+            if (client::turnsIn(match) == std::size(kTestBoardWords)) {
+                match.SetNull();
+            }
+        }
+        return reply;
+    }
+
+    Document ask(int who, const std::string& text) {
+        Document reply = sockets[who]->request(text, msgId++);
+        sockets[0]->takePushes();
+        sockets[1]->takePushes();
+        if (!reply.IsObject()) {
+            ++unanswered;
+        } else if (!isOk(reply)) {
+            std::lock_guard lock(mutex);
+            ++refused;
+            refusal = reply["msg"].GetString();
+        }
+        return reply;
+    }
+
+    static bool isOk(const Document& reply) {
+        return reply.IsObject() && reply.HasMember("status") &&
+               std::string(reply["status"].GetString()) == "ok";
+    }
+
+    std::unique_ptr<TestSocket> sockets[2];
+    std::string ids[2];
+    Document match;
+    int msgId = 10;
+    std::mutex mutex;
+    std::map<std::string, size_t> acknowledged; // match -> turns acknowledged
+    std::atomic<int> acknowledgedCount{0};
+    std::atomic<int> unanswered{0};
+    int refused = 0;
+    std::string refusal;
+};
+
+// Acknowledged turns missing from the database; `storedTurns` says how many
+// a match has there.
+int lostTurns(const std::vector<Duel*>& duels,
+              const std::function<size_t(const std::string&)>& storedTurns) {
+    int lost = 0;
+    for (Duel* duel : duels) {
+        for (const auto& [match, turns] : duel->acknowledged) {
+            size_t stored = storedTurns(match);
+            lost += stored < turns ? static_cast<int>(turns - stored) : 0;
+        }
+    }
+    return lost;
+}
+
+size_t countSqliteTurns(const std::string& path, const std::string& match) {
+    sqlite3* db = nullptr;
+    size_t count = 0;
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM turns WHERE match_id = ?1", -1, &query,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(query, 1, match.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(query) == SQLITE_ROW) {
+            count = static_cast<size_t>(sqlite3_column_int64(query, 0));
+        }
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return count;
+}
+
+// The turns stored per match in a SQLite file, read from a copy: the disk it
+// is on may be too full to open it there.
+std::function<size_t(const std::string&)> sqliteTurns(const std::string& path) {
+    auto copy = std::make_shared<TempDir>();
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal"}) {
+        std::filesystem::copy_file(path + suffix, copy->file(std::string("db") + suffix), ignored);
+    }
+    return [copy](const std::string& match) { return countSqliteTurns(copy->file("db"), match); };
+}
+
+std::function<size_t(const std::string&)> postgresTurns(const std::string& location) {
+    return [location](const std::string& match) {
+        // Match ids are the server's own hex digits.
+        Expected<std::string> count = TestPostgres::get().query(
+            location, "SELECT count(*) FROM turns WHERE match_id = '" + match + "'");
+        return count ? static_cast<size_t>(std::atol(count->c_str())) : 0;
+    };
+}
+
+double mebibytes(uintmax_t bytes) {
+    return static_cast<double>(bytes) / (1 << 20);
+}
+
+uintmax_t logBytes(const std::string& path) {
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(path + "-wal", error);
+    return error ? 0 : size;
+}
+
+std::function<bool()> healthIs(uint16_t port, int status) {
+    return [port, status] { return TestSocket::probeGet(port, "/health") == status; };
+}
+
+bool isRunning(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Plays turns on its own thread until it goes.
+class TurnFlow {
+public:
+    explicit TurnFlow(Duel& duel)
+        : thread([this, &duel] {
+              while (running) {
+                  duel.play();
+              }
+          }) {}
+    ~TurnFlow() {
+        running = false;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> running{true};
+    std::thread thread;
+};
+
+// Until a turn played from now is acknowledged, in ms; -1 past `limit`.
+double millisUntilStored(Duel& duel, std::chrono::milliseconds limit) {
+    int before = duel.acknowledgedCount;
+    return millisUntil([&] { return duel.acknowledgedCount > before; }, limit);
+}
+
+// Logs the pair in; says so when it cannot.
+bool startDuel(Duel& duel, uint16_t port0, uint16_t port1, const std::string& name) {
+    if (duel.open(port0, port1, name)) {
+        return true;
+    }
+    std::printf("the players could not log in\n");
+    return false;
+}
+
+// A SQLite server on a disk of its own, with a pair of players on it.
+struct DiskRun {
+    DiskRun(LoopMount::Kind kind, size_t mebibytes)
+        : disk(kind, mebibytes), db(disk.file("server.sqlite3")) {}
+
+    // False, with the reason told, when the disk or the players cannot be had.
+    bool start(const std::string& name) {
+        if (!disk.getProblem().empty()) {
+            std::printf("skipped: %s\n", disk.getProblem().c_str());
+            return false;
+        }
+        server = std::make_unique<Server>(std::vector<std::string>{"--db", db, "--rate", "100000"});
+        return startDuel(duel, server->port(), server->port(), name);
+    }
+
+    LoopMount disk;
+    std::string db;
+    std::unique_ptr<Server> server;
+    Duel duel;
+};
+
+void smallDisk() {
+    std::printf("== smalldisk: SQLite on a 16 MiB tmpfs, 1,500 turns, then the disk filled 3 s\n");
+    DiskRun run(LoopMount::Kind::kTmpfs, 16);
+    if (!run.start("small")) {
+        return;
+    }
+    const std::string& db = run.db;
+    Server& server = *run.server;
+    Duel& duel = run.duel;
+    LoopMount& disk = run.disk;
+    uintmax_t largest = 0;
+    int stored = 0;
+    for (int turn = 0; turn < 1500; ++turn) {
+        stored += duel.play(1);
+        largest = std::max(largest, logBytes(db));
+    }
+    std::printf("1,500 turns: %d acknowledged, log at most %.1f MiB\n", stored, mebibytes(largest));
+    double down = -1;
+    double up = -1;
+    double again = -1;
+    {
+        TurnFlow flow(duel);
+        {
+            std::ofstream filler(disk.file("filler"), std::ios::binary);
+            std::string block(1 << 16, 'x');
+            while (filler.write(block.data(), block.size())) {
+            }
+        }
+        down = millisUntil(healthIs(server.port(), 503), std::chrono::milliseconds(3000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        std::filesystem::remove(disk.file("filler"));
+        up = millisUntil(healthIs(server.port(), 200), std::chrono::milliseconds(10000));
+        again = millisUntilStored(duel, std::chrono::milliseconds(10000));
+    }
+    server.process->stop(SIGTERM);
+    std::printf("disk full: /health 503 after %.0f ms; space back: 200 after %.0f ms, a turn "
+                "stored after %.0f ms; lost acknowledged turns: %d\n",
+                down, up, again, lostTurns({&duel}, sqliteTurns(db)));
+}
+
+void immutableFile() {
+    std::printf("== immutable: SQLite on a 64 MiB ext4 loop disk, turns flowing; the database "
+                "file immutable 6 s, then it and its log 3 s\n");
+    DiskRun run(LoopMount::Kind::kExt4, 64);
+    if (!run.start("still")) {
+        return;
+    }
+    const std::string& db = run.db;
+    Server& server = *run.server;
+    Duel& duel = run.duel;
+    {
+        TurnFlow flow(duel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        uintmax_t before = logBytes(db);
+        int storedBefore = duel.acknowledgedCount;
+        LoopMount::setImmutable(db, true);
+        auto start = Clock::now();
+        double down = -1;
+        uintmax_t largest = 0;
+        while (millisSince(start) < 6000) {
+            if (down < 0 && TestSocket::probeGet(server.port(), "/health") == 503) {
+                down = millisSince(start);
+            }
+            largest = std::max(largest, logBytes(db));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        int storedDuring = duel.acknowledgedCount - storedBefore;
+        LoopMount::setImmutable(db, false);
+        double up = millisUntil(healthIs(server.port(), 200), std::chrono::milliseconds(12000));
+        double again = millisUntilStored(duel, std::chrono::milliseconds(12000));
+        std::printf("file immutable: log %.1f MiB before, at most %.1f MiB; /health 503 after %.0f "
+                    "ms; %d turns acknowledged meanwhile; writable again: 200 after %.0f ms, a "
+                    "turn stored after %.0f ms, log %.1f MiB\n",
+                    mebibytes(before), mebibytes(largest), down, storedDuring, up, again,
+                    mebibytes(logBytes(db)));
+        LoopMount::setImmutable(db, true);
+        LoopMount::setImmutable(db + "-wal", true);
+        LoopMount::setImmutable(db + "-shm", true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        bool alive = isRunning(server.process->getPid());
+        LoopMount::setImmutable(db, false);
+        LoopMount::setImmutable(db + "-wal", false);
+        LoopMount::setImmutable(db + "-shm", false);
+        double after = alive ? millisUntilStored(duel, std::chrono::milliseconds(12000)) : -1;
+        std::printf("all files immutable 3 s: server %s; a turn stored %.0f ms after\n",
+                    alive ? "alive" : "DEAD", after);
+    }
+    server.process->stop(SIGTERM);
+    std::printf("refused %d, unanswered %d (\"%s\"); lost acknowledged turns: %d of %d\n",
+                duel.refused, duel.unanswered.load(), duel.refusal.c_str(),
+                lostTurns({&duel}, sqliteTurns(db)), duel.acknowledgedCount.load());
+}
+
+// A new schema on the throw-away PostgreSQL, or empty with the reason told.
+std::string postgresLocation() {
+    Expected<std::string> made = TestPostgres::get().makeLocation();
+    if (!made) {
+        std::printf("skipped: %s\n", made.getError().c_str());
+        return "";
+    }
+    return *made;
+}
+
+void postgresFreeze() {
+    std::printf("== pgfreeze: one server on PostgreSQL, turns flowing; every PostgreSQL process "
+                "stopped (SIGSTOP) 10 s, then PostgreSQL stopped 3 s and started\n");
+    std::string location = postgresLocation();
+    if (location.empty()) {
+        return;
+    }
+    TestPostgres& postgres = TestPostgres::get();
+    Server server({"--db", location, "--rate", "100000"});
+    Duel duel;
+    if (!startDuel(duel, server.port(), server.port(), "frozen")) {
+        return;
+    }
+    {
+        TurnFlow flow(duel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        postgres.freeze();
+        double down = millisUntil(healthIs(server.port(), 503), std::chrono::milliseconds(10000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(10000 - down)));
+        postgres.thaw();
+        double up = millisUntil(healthIs(server.port(), 200), std::chrono::milliseconds(10000));
+        std::printf("frozen: /health 503 after %.0f ms; thawed: 200 after %.0f ms\n", down, up);
+        postgres.stopServer();
+        down = millisUntil(healthIs(server.port(), 503), std::chrono::milliseconds(10000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        postgres.restartServer();
+        up = millisUntil(healthIs(server.port(), 200), std::chrono::milliseconds(10000));
+        double again = millisUntilStored(duel, std::chrono::milliseconds(10000));
+        std::printf("stopped: 503 after %.0f ms; started: 200 after %.0f ms, a turn stored after "
+                    "%.0f ms\n",
+                    down, up, again);
+    }
+    std::printf("refused %d, unanswered %d; lost acknowledged turns: %d of %d\n", duel.refused,
+                duel.unanswered.load(), lostTurns({&duel}, postgresTurns(location)),
+                duel.acknowledgedCount.load());
+}
+
+void postgresPushes() {
+    std::printf("== pgpush: two servers on one PostgreSQL, 30 pairs across them; PostgreSQL "
+                "stopped and started, then each pair plays one turn\n");
+    std::string location = postgresLocation();
+    if (location.empty()) {
+        return;
+    }
+    TestPostgres& postgres = TestPostgres::get();
+    Server first({"--db", location, "--rate", "100000"});
+    Server second({"--db", location, "--rate", "100000"});
+    std::vector<std::unique_ptr<Duel>> duels;
+    std::vector<Duel*> all;
+    for (int i = 0; i < 30; ++i) {
+        duels.push_back(std::make_unique<Duel>());
+        if (!duels.back()->open(first.port(), second.port(), "pair" + std::to_string(i)) ||
+            !duels.back()->play()) {
+            std::printf("pair %d could not start\n", i);
+            return;
+        }
+        all.push_back(duels.back().get());
+    }
+    // The opening turns' pushes are gone; the next turn is the second player's.
+    for (auto& duel : duels) {
+        duel->play();
+    }
+    postgres.stopServer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    postgres.restartServer();
+    int live = 0;
+    for (auto& duel : duels) {
+        duel->sockets[1]->takePushes();
+        duel->play(); // the first player's turn, pushed to the second server
+    }
+    for (auto& duel : duels) {
+        std::vector<Document> pushes = duel->sockets[1]->takePushes();
+        bool arrived = !pushes.empty();
+        if (!arrived) {
+            arrived = duel->sockets[1]->receive(std::chrono::milliseconds(5000)).has_value();
+        }
+        live += arrived;
+    }
+    std::printf("pushes that arrived live within 5 s: %d of 30; lost acknowledged turns: %d\n",
+                live, lostTurns(all, postgresTurns(location)));
+}
+
+void commitCut() {
+    std::printf("== commitcut: one server reaching PostgreSQL through a relay that cuts the link "
+                "just after COMMIT went through, 20 times\n");
+    std::string location = postgresLocation();
+    if (location.empty()) {
+        return;
+    }
+    TestProxy proxy(TestPostgres::get().getPort());
+    Server server({"--db", TestPostgres::throughPort(location, proxy.getPort()), "--db-connections",
+                   "1", "--rate", "100000"});
+    Duel duel;
+    if (!startDuel(duel, server.port(), server.port(), "cut")) {
+        return;
+    }
+    auto storedTurns = postgresTurns(location);
+    int accepted = 0;
+    int refused = 0;
+    int unanswered = 0;
+    int falseFailures = 0;
+    std::string refusal;
+    for (int i = 0; i < 20 && duel.ensureMatch(); ++i) {
+        std::string matchId = duel.match["match_id"].GetString();
+        size_t before = client::turnsIn(duel.match);
+        proxy.cutAfter("COMMIT");
+        Document first = duel.submitOnce();
+        bool stored = storedTurns(matchId) > before;
+        if (Duel::isOk(first)) {
+            ++accepted;
+            continue;
+        }
+        if (first.IsObject()) {
+            ++refused;
+            refusal = first["msg"].GetString();
+        } else {
+            ++unanswered;
+        }
+        falseFailures += stored && first.IsObject();
+        duel.play(); // sent again, as the client does
+    }
+    std::printf("first answers: %d accepted, %d refused (%d of them stored: \"%s\"), %d "
+                "unanswered; lost acknowledged turns: %d\n",
+                accepted, refused, falseFailures, refusal.c_str(), unanswered,
+                lostTurns({&duel}, storedTurns));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -543,6 +1014,15 @@ int main(int argc, char** argv) {
     }
     if (only.empty() || only == "silent") {
         silent();
+    }
+    const std::pair<const char*, void (*)()> faults[] = {
+        {"smalldisk", smallDisk},   {"immutable", immutableFile}, {"pgfreeze", postgresFreeze},
+        {"pgpush", postgresPushes}, {"commitcut", commitCut},
+    };
+    for (const auto& [name, run] : faults) {
+        if (only.empty() || only == name) {
+            run();
+        }
     }
     return 0;
 }

@@ -3,13 +3,17 @@
 #include "server/SqliteStore.h"
 
 #include "ClientRequests.h"
+#include "MillisUntil.h"
 #include "RecordingPeer.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -20,15 +24,26 @@ class FlakyStore : public Store {
 public:
     explicit FlakyStore(std::unique_ptr<SqliteStore> inner) : inner(std::move(inner)) {}
 
-    bool failCommits = false;
+    std::atomic<bool> failCommits{false};
     std::atomic<bool> failBegins{false};
+    std::atomic<bool> hangBegins{false};     // as a frozen database would
+    std::atomic<bool> unknownCommits{false}; // the link broke during COMMIT, for good
 
     Outcome beginBatch() override {
+        while (hangBegins) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         return failBegins ? Outcome::failure("database away") : inner->beginBatch();
     }
     Outcome commitBatch() override {
+        if (unknownCommits) {
+            // Whether it was made, the server cannot tell.
+            (void)inner->commitBatch();
+            return Outcome::failure("the commit's outcome is unknown");
+        }
         return failCommits ? Outcome::failure("disk full") : inner->commitBatch();
     }
+    bool isCommitOutcomeUnknown() const override { return unknownCommits; }
     void rollbackBatch() override { inner->rollbackBatch(); }
     void beginRequest() override { inner->beginRequest(); }
     void endRequest(bool keep) override { inner->endRequest(keep); }
@@ -157,6 +172,21 @@ TEST_F(GroupCommitterTest, FailedCommitAcknowledgesNothing) {
     EXPECT_TRUE(store.listMatches(annId).empty());
 }
 
+// A turn that may have been stored is never answered as failed: it goes
+// unanswered, and the client sends it again.
+TEST_F(GroupCommitterTest, ABatchOfUnknownOutcomeIsNotAnsweredAsFailed) {
+    committer.start();
+    std::string annId = login(ann, "Ann", 0);
+    std::string bobId = login(bob, "Bob", 0);
+    store.unknownCommits = true;
+    committer.enqueue(ann, client::createWith(3, annId, bobId, "CATSDOGBIRDHENFOXPIGCOWEL"));
+    ASSERT_TRUE(ann->waitForFinished(2));
+    committer.stop();
+    store.unknownCommits = false;
+    EXPECT_EQ(ann->getReceived().size(), 1u) << ann->getReceived().back();
+    EXPECT_EQ(bob->getReceived().size(), 1u);
+}
+
 // What the health check reports follows whether batches can begin.
 TEST_F(GroupCommitterTest, StoreThatCannotBeginIsReportedUnreachableUntilItCan) {
     committer.start();
@@ -164,10 +194,48 @@ TEST_F(GroupCommitterTest, StoreThatCannotBeginIsReportedUnreachableUntilItCan) 
     committer.enqueue(ann, client::loginNew(2, "Ann"));
     ASSERT_TRUE(ann->waitForFinished(1));
     EXPECT_STREQ(parse(ann->getReceived()[0])["status"].GetString(), "error");
-    EXPECT_FALSE(committer.isStoreReachable());
+    EXPECT_FALSE(committer.canCommitNow());
     store.failBegins = false;
     login(ann, "Ann", 1);
-    EXPECT_TRUE(committer.isStoreReachable());
+    EXPECT_TRUE(committer.canCommitNow());
+}
+
+// Health is whether a turn could be committed now: a failing commit or a
+// store that stops answering takes it down within two seconds, and it comes
+// back within a second of the fault's end with no request arriving meanwhile.
+TEST_F(GroupCommitterTest, HealthFollowsWhetherCommitsCanBeMadeNow) {
+    struct Case {
+        const char* name;
+        std::atomic<bool> FlakyStore::*fault;
+        bool withRequest; // the fault shows on a request, not only on a probe
+    };
+    const Case cases[] = {
+        {"commits fail", &FlakyStore::failCommits, true},
+        {"commits fail while idle", &FlakyStore::failCommits, false},
+        {"batches cannot begin", &FlakyStore::failBegins, false},
+        {"the store stops answering", &FlakyStore::hangBegins, false},
+    };
+    committer.start();
+    login(ann, "Ann", 0);
+    int asked = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(committer.canCommitNow());
+        store.*c.fault = true;
+        if (c.withRequest) {
+            committer.enqueue(ann, client::loginNew(2, "Ann"));
+            ASSERT_TRUE(ann->waitForFinished(++asked));
+        }
+        double down =
+            millisUntil([&] { return !committer.canCommitNow(); }, std::chrono::milliseconds(3000));
+        EXPECT_GE(down, 0) << "still healthy";
+        EXPECT_LT(down, 2000);
+        store.*c.fault = false;
+        double up =
+            millisUntil([&] { return committer.canCommitNow(); }, std::chrono::milliseconds(3000));
+        EXPECT_GE(up, 0) << "never healthy again";
+        EXPECT_LT(up, 1000);
+    }
 }
 
 // With a store per lane, a connection's requests stay on one lane, in order,

@@ -2,9 +2,11 @@
 // behind one address: players on either may meet, play and move over.
 
 #include "ClientRequests.h"
+#include "MillisUntil.h"
 #include "ServerProcess.h"
 #include "TempDir.h"
 #include "TestPostgres.h"
+#include "TestProxy.h"
 #include "TestSocket.h"
 #include "TestWords.h"
 
@@ -12,8 +14,10 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <thread>
@@ -44,9 +48,15 @@ protected:
         location = *made;
         std::filesystem::create_directories(dir.file("words"));
         writeTestWords(dir.file("words"));
+        if (secondThroughProxy) {
+            proxy = std::make_unique<TestProxy>(TestPostgres::get().getPort());
+            ASSERT_NE(proxy->getPort(), 0);
+        }
         for (int i = 0; i < 2; ++i) {
+            std::string reach =
+                i == 1 && proxy ? TestPostgres::throughPort(location, proxy->getPort()) : location;
             // All their players come from loopback.
-            std::vector<std::string> args{"--db", location, "--new-account-burst", "1000000"};
+            std::vector<std::string> args{"--db", reach, "--new-account-burst", "1000000"};
             args.insert(args.end(), serverArgs.begin(), serverArgs.end());
             servers[i] =
                 std::make_unique<ServerProcess>(dir, "server" + std::to_string(i) + ".log", args);
@@ -114,8 +124,31 @@ protected:
     TempDir dir;
     std::string location;
     std::vector<std::string> serverArgs; // besides the database, for both servers
+    bool secondThroughProxy = false; // set before SetUp: server 1 reaches the database by `proxy`
+    std::unique_ptr<TestProxy> proxy;
     std::unique_ptr<ServerProcess> servers[2];
     int nextId = 2;
+};
+
+// The cluster with the second server's link to the database through a relay
+// the test can break.
+class PgLinkFaultTest : public PgClusterTest {
+protected:
+    PgLinkFaultTest() { secondThroughProxy = true; }
+};
+
+// A freeze is always thawed, and a stopped database started again, however
+// the test ends: the other tests share it.
+class DatabaseFault {
+public:
+    ~DatabaseFault() {
+        TestPostgres& postgres = TestPostgres::get();
+        postgres.thaw();
+        if (stopped) {
+            postgres.restartServer();
+        }
+    }
+    bool stopped = false;
 };
 
 TEST_F(PgClusterTest, PlayersOnTwoServersPairAndPlayAWholeMatch) {
@@ -276,6 +309,66 @@ TEST_F(PgClusterTest, APlayerWhoseServerIsKilledGoesOnThroughTheOther) {
     for (int state : statesOf(match)) {
         EXPECT_NE(state, 0) << "the match did not end";
     }
+}
+
+// Health is whether a turn could be stored now: it goes down within two
+// seconds of the database freezing or stopping, and comes back within a
+// second or so of the database answering again.
+TEST_F(PgClusterTest, HealthTellsWhetherTurnsCanBeStoredThroughAFreezeAndARestart) {
+    TestPostgres& postgres = TestPostgres::get();
+    uint16_t port = servers[0]->getPort();
+    auto healthIs = [port](int status) {
+        return [port, status] { return TestSocket::probeGet(port, "/health") == status; };
+    };
+    ASSERT_GE(millisUntil(healthIs(200), std::chrono::seconds(3)), 0);
+    DatabaseFault fault;
+    struct Step {
+        const char* name;
+        std::function<bool()> act;
+        int status;
+        double withinMillis;
+    };
+    const Step steps[] = {
+        {"frozen", [&] { return postgres.freeze(); }, 503, 2000},
+        {"thawed", [&] { return postgres.thaw(); }, 200, 1500},
+        {"stopped", [&] { return fault.stopped = postgres.stopServer(); }, 503, 2000},
+        {"started again", [&] { return !(fault.stopped = !postgres.restartServer()); }, 200, 1500},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.act());
+        double took = millisUntil(healthIs(step.status), std::chrono::seconds(5));
+        EXPECT_GE(took, 0) << "never " << step.status;
+        EXPECT_LT(took, step.withinMillis);
+    }
+    // And a turn is stored as soon as it says so.
+    Player ann = join(0, "ann-key");
+    Document created = ask(ann, client::createAuto(nextId, ann.id, kTestBoard));
+    EXPECT_STREQ(created["status"].GetString(), "ok");
+}
+
+// A push stored while a server could not hear the database's notifications
+// reaches its player there once the link is back, without a new login.
+TEST_F(PgLinkFaultTest, PushesMissedWhileTheRelayWasAwayReachThePlayerOnceItListensAgain) {
+    Player ann = join(0, "ann-key");
+    Player bob = join(1, "bob-key");
+    ASSERT_TRUE(ann.socket && bob.socket);
+    Document created = ask(ann, client::createWith(nextId, ann.id, bob.id, kTestBoard));
+    ASSERT_STREQ(created["status"].GetString(), "ok");
+    ASSERT_TRUE(takePush(bob).IsObject()) << "the invitation never arrived";
+    Document match;
+    match.CopyFrom(created["match"], match.GetAllocator());
+
+    proxy->setDown(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Document reply = ask(ann, nextTurn(match, ann.id));
+    ASSERT_STREQ(reply["msg"].GetString(), "Turn accepted");
+    proxy->setDown(false);
+
+    Document update = takePush(bob);
+    ASSERT_TRUE(update.IsObject()) << "the turn never reached the other server's player";
+    EXPECT_STREQ(update["type"].GetString(), "update_match");
+    EXPECT_EQ(turnsIn(update["match"]), 1u);
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 
 #include "StoreContract.h"
 #include "TestPostgres.h"
+#include "TestProxy.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -127,25 +132,77 @@ TEST_F(PgStoreTest, AFailedBatchIsNotReportedCommitted) {
     EXPECT_TRUE(second->findUser("later"));
 }
 
-// The database restarted or a proxy cut the link: the batch that finds out
-// fails, and the next one runs on a new connection.
+// The database restarted or a proxy cut the link: the next batch finds out
+// as it begins and runs on a new connection.
 TEST_F(PgStoreTest, AStoreComesBackAfterItsConnectionWasCut) {
     ASSERT_TRUE(TestPostgres::get().query(
         location, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> "
                   "pg_backend_pid() AND backend_type = 'client backend'"));
-    Outcome firstTry = first->beginBatch();
-    if (firstTry) {
-        first->beginRequest();
-        first->findUser("u1");
-        EXPECT_TRUE(first->getRequestFailed());
-        first->endRequest(false);
-        first->rollbackBatch();
-    }
     ASSERT_TRUE(first->beginBatch());
     first->beginRequest();
     EXPECT_EQ(first->findUser("u2")->nickname, "nick-u2");
+    EXPECT_FALSE(first->getRequestFailed());
     first->endRequest(true);
     EXPECT_TRUE(first->commitBatch());
+}
+
+// When the link breaks while COMMIT is under way the store finds out on a
+// new link what the database did, and answers by that alone.
+TEST_F(PgStoreTest, ACommitWhoseLinkBreaksIsAnsweredByWhatTheDatabaseDid) {
+    struct Case {
+        const char* name;
+        bool commitReachesTheDatabase;
+    };
+    const Case cases[] = {{"the COMMIT got through", true}, {"the COMMIT was lost", false}};
+    TestProxy proxy(TestPostgres::get().getPort());
+    ASSERT_NE(proxy.getPort(), 0);
+    auto opened = PgStore::open(TestPostgres::throughPort(location, proxy.getPort()));
+    ASSERT_TRUE(opened) << opened.getError();
+    PgStore& store = **opened;
+    int player = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string id = "p" + std::to_string(player++);
+        ASSERT_TRUE(store.beginBatch());
+        store.beginRequest();
+        store.insertUser({id, "Nick", "hash"});
+        store.endRequest(true);
+        proxy.cutAfter("COMMIT", c.commitReachesTheDatabase);
+        Outcome committed = store.commitBatch();
+        EXPECT_TRUE(proxy.hasCut());
+        EXPECT_EQ(static_cast<bool>(committed), c.commitReachesTheDatabase)
+            << (committed ? "" : committed.getError());
+        EXPECT_FALSE(store.isCommitOutcomeUnknown());
+        EXPECT_EQ(*TestPostgres::get().query(location,
+                                             "SELECT count(*) FROM users WHERE id = '" + id + "'"),
+                  c.commitReachesTheDatabase ? "1" : "0");
+    }
+}
+
+// A database server that froze must not hold a thread that connects to it
+// for good: the attempt gives up after a few seconds.
+TEST_F(PgStoreTest, ConnectingToAFrozenDatabaseGivesUp) {
+    TestPostgres& postgres = TestPostgres::get();
+    ASSERT_TRUE(postgres.freeze());
+    // Thawed once the attempt is over, or late enough to tell a wait that
+    // gives up from one that would not.
+    std::atomic<bool> done{false};
+    std::thread thaw([&] {
+        auto last =
+            std::chrono::steady_clock::now() + std::chrono::seconds(PgStore::kConnectSeconds * 3);
+        while (!done && std::chrono::steady_clock::now() < last) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        postgres.thaw();
+    });
+    auto start = std::chrono::steady_clock::now();
+    auto opened = PgStore::open(location);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done = true;
+    thaw.join();
+    EXPECT_FALSE(opened);
+    EXPECT_LT(seconds, PgStore::kConnectSeconds * 2);
 }
 
 } // namespace

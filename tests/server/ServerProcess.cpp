@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -14,15 +15,12 @@ ServerProcess::ServerProcess(const TempDir& dir, const std::string& logName,
     std::string log = dir.file(logName);
     std::string db = dir.file("server.sqlite3");
     std::string words = dir.file("words");
-    std::vector<std::string> args = {GLYPHMOOR_SERVER_BINARY,
-                                     "--listen",
-                                     "127.0.0.1:0",
-                                     "--db",
-                                     db,
-                                     "--words",
-                                     words,
-                                     "--threads",
-                                     "2"};
+    // The attack run may aim at another build of the server, for figures
+    // side by side.
+    const char* other = std::getenv("GLYPHMOOR_SERVER_BINARY");
+    std::string binary = other && *other ? other : GLYPHMOOR_SERVER_BINARY;
+    std::vector<std::string> args = {binary,    "--listen", "127.0.0.1:0", "--db", db,
+                                     "--words", words,      "--threads",   "2"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -35,7 +33,7 @@ ServerProcess::ServerProcess(const TempDir& dir, const std::string& logName,
         dup2(out, STDERR_FILENO);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
-        execv(GLYPHMOOR_SERVER_BINARY, argv.data());
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     // The server says where it listens once it is ready. Loading the words

@@ -4,6 +4,7 @@
 #include "StoreContract.h"
 #include "TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -49,6 +50,38 @@ TEST_F(SqliteStoreTest, CommitsAreWriteAheadLoggedAndFlushed) {
     EXPECT_EQ(pragma("journal_mode"), "wal");
     EXPECT_EQ(pragma("synchronous"), "2"); // FULL
     EXPECT_EQ(store->getSchemaVersion(), getCurrentSchemaVersion());
+}
+
+// The server is the file's only user: another program cannot open it while
+// the store holds it, and reads the backup the store writes instead.
+TEST_F(SqliteStoreTest, TheFileIsHeldAloneAndBackedUpOnRequest) {
+    ASSERT_TRUE(store->beginBatch());
+    store->beginRequest();
+    store->insertUser({"u1", "Ann", "hash"});
+    store->endRequest(true);
+    ASSERT_TRUE(store->commitBatch());
+
+    auto countUsers = [](const std::string& path) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_busy_timeout(db, 100);
+        sqlite3_stmt* statement = nullptr;
+        int count = -1;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM users", -1, &statement, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            count = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return count;
+    };
+    EXPECT_EQ(countUsers(dir.file("store.sqlite3")), -1) << "another program read the file";
+    Expected<std::string> written = store->backUp();
+    ASSERT_TRUE(written) << written.getError();
+    EXPECT_EQ(*written, dir.file("store.sqlite3.backup"));
+    EXPECT_EQ(countUsers(*written), 1);
+    EXPECT_FALSE(std::filesystem::exists(*written + ".partial"));
 }
 
 // Opening reads the last change order; on a large store that must not read

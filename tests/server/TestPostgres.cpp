@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -141,14 +142,8 @@ void TestPostgres::start() {
     }
     // Another program may take the port between asking and binding: try a few.
     for (int attempt = 0; attempt < 3 && !running; ++attempt) {
-        uint16_t port = findFreePort();
-        // Durability is the database's business, not these tests': no fsync.
-        std::string options = "-p " + std::to_string(port) + " -k " + folder +
-                              " -c listen_addresses=127.0.0.1 -c fsync=off"
-                              " -c max_connections=300";
-        if (runProgram({binDirectory + "/pg_ctl", "-D", data, "-w", "-t", "60", "-l", serverLog,
-                        "-o", options, "start"},
-                       folder + "/pg_ctl.log") == 0) {
+        port = findFreePort();
+        if (startServer()) {
             running = true;
             baseUri = "postgresql://glyphmoor@127.0.0.1:" + std::to_string(port) + "/postgres";
         }
@@ -158,6 +153,76 @@ void TestPostgres::start() {
         return;
     }
     availability = Availability::kReady;
+}
+
+bool TestPostgres::startServer() {
+    // Durability is the database's business, not these tests': no fsync.
+    std::string options = "-p " + std::to_string(port) + " -k " + folder +
+                          " -c listen_addresses=127.0.0.1 -c fsync=off"
+                          " -c max_connections=300";
+    return runProgram({binDirectory + "/pg_ctl", "-D", folder + "/data", "-w", "-t", "60", "-l",
+                       folder + "/server.log", "-o", options, "start"},
+                      folder + "/pg_ctl.log") == 0;
+}
+
+bool TestPostgres::stopServer() {
+    return availability == Availability::kReady &&
+           runProgram(
+               {binDirectory + "/pg_ctl", "-D", folder + "/data", "-m", "fast", "-w", "stop"},
+               folder + "/pg_ctl.log") == 0;
+}
+
+bool TestPostgres::restartServer() {
+    return availability == Availability::kReady && startServer();
+}
+
+bool TestPostgres::signalAll(int signal) {
+    std::ifstream pidFile(folder + "/data/postmaster.pid");
+    pid_t postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0) {
+        return false;
+    }
+    std::vector<pid_t> pids{postmaster};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        pid_t pid = std::atoi(entry.path().filename().c_str());
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (pid <= 0 || !std::getline(stat, line)) {
+            continue;
+        }
+        // "pid (name) state ppid ...": the name may hold spaces.
+        size_t close = line.rfind(')');
+        std::istringstream rest(close == std::string::npos ? "" : line.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == postmaster) {
+            pids.push_back(pid);
+        }
+    }
+    bool all = true;
+    for (pid_t pid : pids) {
+        all = kill(pid, signal) == 0 && all;
+    }
+    return all;
+}
+
+bool TestPostgres::freeze() {
+    return signalAll(SIGSTOP);
+}
+
+bool TestPostgres::thaw() {
+    return signalAll(SIGCONT);
+}
+
+std::string TestPostgres::throughPort(const std::string& location, uint16_t other) {
+    size_t host = location.find("@127.0.0.1:");
+    if (host == std::string::npos) {
+        return location;
+    }
+    size_t start = host + 11;
+    size_t end = location.find('/', start);
+    return location.substr(0, start) + std::to_string(other) + location.substr(end);
 }
 
 TestPostgres::~TestPostgres() {

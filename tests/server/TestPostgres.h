@@ -7,6 +7,7 @@
 
 #include "base/Expected.h"
 
+#include <cstdint>
 #include <string>
 
 class TestPostgres {
@@ -27,9 +28,22 @@ public:
     // first row, empty when there is none.
     Expected<std::string> query(const std::string& location, const std::string& sql);
 
+    // For tests of what a server does while its database is away.
+    uint16_t getPort() const { return port; }
+    // A location of makeLocation's reached through another port instead.
+    static std::string throughPort(const std::string& location, uint16_t port);
+    // Stops the database server, or starts it again on the same port.
+    bool stopServer();
+    bool restartServer();
+    // SIGSTOP, SIGCONT to every process of the database server.
+    bool freeze();
+    bool thaw();
+
 private:
     TestPostgres();
     void start();
+    bool startServer();
+    bool signalAll(int signal);
 
     Availability availability = Availability::kBroken;
     std::string problem;
@@ -37,5 +51,6 @@ private:
     std::string folder;
     std::string baseUri;
     int schemas = 0;
+    uint16_t port = 0;
     bool running = false;
 };
