@@ -212,8 +212,9 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
             GameAlertCenter::sharedGameAlertCenter()->showAlertView(
                 makeResignQuestion("match_resign_question"), this);
             break;
-        case 3:
-            passMethod();
+        case 3: // asked first too: a pass gives the turn away
+            GameAlertCenter::sharedGameAlertCenter()->showAlertView(
+                makePassQuestion("match_pass_question"), this);
             break;
         case 4:
             showPlayedWords();
@@ -224,6 +225,10 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
     } else if (uid->isEqualToText("match_resign_question") && !closed &&
                pressedIndex == kResignAnswer) {
         resignMethod();
+    } else if (uid->isEqualToText("match_pass_question") && !closed &&
+               pressedIndex == kPassAnswer && playerType == 0) {
+        // The turn may have been taken away (the clock) while it was asked.
+        passMethod();
     } else if (uid->isEqualToText("update_match_info") && closed) {
         modeMatchInfoDidClose();
     }

@@ -163,16 +163,40 @@ TEST_F(BoardMenusTest, MenuOpenedTwiceAndAnsweredOnceResignsOnce) {
     EXPECT_FALSE(b->getIsOnStage());
 }
 
-TEST_F(BoardMenusTest, PassFromTheMenuSendsAtOnce) {
-    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
-    tap(kOptions);
-    host.dismissAlert(report("match_option_view", 3));
-    EXPECT_FALSE(b->getIsEating());
-    ASSERT_EQ(sent().size(), 1u);
-    EXPECT_NE(sent()[0].find(R"("played_words":{"me":[{"word":"","index":[]}]})"),
-              std::string::npos);
-    wait(0.35);
-    EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
+TEST_F(BoardMenusTest, PassAsksFirstAndSendsOnlyOnPass) {
+    struct Case {
+        const char* name;
+        int answer; // in the question: 0 Cancel, 1 Pass
+        bool sends;
+    };
+    const Case cases[] = {{"cancelled", 0, false}, {"answered pass", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+        host.clearCalls();
+        tap(kOptions);
+        host.dismissAlert(report("match_option_view", 3));
+        ASSERT_EQ(alerts().size(), 2u);
+        EXPECT_EQ(alerts()[1].rfind(R"({"uuid":"match_pass_question")", 0), 0u);
+        EXPECT_EQ(contents(alerts()[1]),
+                  (std::vector<std::string>{"Cancel", "Pass this turn?", "Pass"}));
+        EXPECT_TRUE(sent().empty());
+        host.dismissAlert(report("match_pass_question", c.answer));
+        EXPECT_FALSE(b->getIsEating());
+        if (!c.sends) {
+            wait(0.35);
+            EXPECT_TRUE(sent().empty());
+            EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 180);
+        } else {
+            ASSERT_EQ(sent().size(), 1u);
+            EXPECT_NE(sent()[0].find(R"("played_words":{"me":[{"word":"","index":[]}]})"),
+                      std::string::npos);
+            wait(0.35);
+            EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
+        }
+        Director::getInstance()->popScene();
+        step(0);
+    }
 }
 
 TEST_F(BoardMenusTest, RematchAndRemoveFromTheSummary) {
