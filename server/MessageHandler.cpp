@@ -495,6 +495,10 @@ Expected<StoredMatch> MessageHandler::pairPlayers(const StoredUser& sender,
             paired.players.push_back(sender.id);
             return paired;
         }
+        if (isPracticeBot(sender)) {
+            // The bot opens no match of its own: it comes back for a player.
+            return Expected<StoredMatch>::failure("Nobody has waited long enough for an opponent");
+        }
         if (store.findOwnWaitingMatch(sender.id, getWaitingCutoff())) {
             return Expected<StoredMatch>::failure(
                 "You already have a match waiting for an opponent");
@@ -607,12 +611,22 @@ std::string MessageHandler::checkOpenQuota(const StoredUser& sender, const std::
     return {};
 }
 
+bool MessageHandler::isPracticeBot(const StoredUser& user) const {
+    return !quotas.practiceUserId.empty() && user.id == quotas.practiceUserId;
+}
+
 std::optional<StoredMatch> MessageHandler::pickWaitingMatch(const StoredUser& sender) {
+    const bool bot = isPracticeBot(sender);
+    const int64_t waitedSince = clock() - static_cast<int64_t>(quotas.practiceWait.count());
     std::optional<StoredMatch> oldest;
     for (const std::string& id :
          store.findWaitingMatches(sender.id, getWaitingCutoff(), kPairingCandidates)) {
         std::optional<StoredMatch> match = store.findMatch(id);
         if (!match) {
+            continue;
+        }
+        // People meet people; the bot takes only who has waited in vain.
+        if (bot ? match->created > waitedSince : match->players[0] == quotas.practiceUserId) {
             continue;
         }
         if (isOnline && isOnline(match->players[0])) {
