@@ -383,8 +383,10 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context,
             continue;
         }
         if (match->automatic && match->getState() == MatchState::kWaiting &&
-            match->created < cutoff) {
-            // Nobody came: the match ends and leaves its creator's list.
+            (match->created < cutoff || isPracticeBot(*sender))) {
+            // Nobody came: the match ends and leaves its creator's list. Nobody
+            // joins the practice bot's own, so it ends at once: the bot looks
+            // for a player instead.
             match->leftBy = sender->id;
             match->hidden[0] = true;
             store.updateMatch(*match);

@@ -292,9 +292,11 @@ void PracticeBot::keepOneMatchOpen() {
     if (!loggedIn || createId != 0 || matches.size() >= settings.maxMatches) {
         return;
     }
-    // Asked again even with a match open: a server that pairs people first
-    // never joins anyone to the bot's match, and lets the bot join a player
-    // who has waited; one that does not refuses a second waiting match.
+    for (const auto& [id, match] : matches) {
+        if (match.players.size() == 1 && match.players[0] == userId) {
+            return; // one is open already
+        }
+    }
     auto now = std::chrono::steady_clock::now();
     if (now - lastCreate < settings.createSpacing) {
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(settings.createSpacing -
