@@ -1,0 +1,84 @@
+#include "model/WordMeanings.h"
+
+#include "engine/FileUtils.h"
+
+#include <fstream>
+
+namespace {
+
+// Lower case a-z only; empty for anything else, which has no meaning line.
+std::string lowerWord(std::string_view text) {
+    std::string word;
+    for (char c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (c < 'a' || c > 'z') {
+            return {};
+        }
+        word.push_back(c);
+    }
+    return word;
+}
+
+// The meaning on the line for `word`, by halving the sorted file. A line
+// starting in [low, high) is the one looked for, if any; each probe reads
+// the first line that starts at or after the middle.
+std::string findLine(std::ifstream& file, const std::string& word) {
+    file.seekg(0, std::ios::end);
+    std::streamoff low = 0;
+    std::streamoff high = file.tellg();
+    std::string line;
+    while (low < high) {
+        std::streamoff middle = low + (high - low) / 2;
+        file.clear();
+        file.seekg(0);
+        if (middle > 0) {
+            file.seekg(middle - 1);
+            std::getline(file, line); // the rest of a line cut in two, or nothing
+        }
+        std::streamoff start = file.tellg();
+        if (!file || !std::getline(file, line)) {
+            high = middle;
+            continue;
+        }
+        size_t tab = line.find('\t');
+        std::string_view key = std::string_view(line).substr(0, tab);
+        if (key == word && tab != std::string::npos) {
+            return line.substr(tab + 1);
+        }
+        if (key < word) {
+            low = start + static_cast<std::streamoff>(line.size()) + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+WordMeanings::WordMeanings(std::string path) : path(std::move(path)) {}
+
+WordMeanings WordMeanings::fromResources() {
+    return WordMeanings(FileUtils::getInstance()->fullPathForFilename(kFileName));
+}
+
+std::string WordMeanings::findMeaning(std::string_view text) const {
+    std::string word = lowerWord(text);
+    if (word.empty() || path.empty()) {
+        return {};
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return {};
+    }
+    std::string meaning = findLine(file, word);
+    if (meaning.size() > 1 && meaning[0] == '@') {
+        // One step only: a base never points further.
+        meaning = findLine(file, meaning.substr(1));
+        if (!meaning.empty() && meaning[0] == '@') {
+            return {};
+        }
+    }
+    return meaning;
+}
