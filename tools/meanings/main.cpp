@@ -28,11 +28,23 @@ struct PartOfSpeech {
 const PartOfSpeech kParts[] = {
     {"noun",
      "n.",
-     {{"s", ""}, {"ses", "s"}, {"xes", "x"}, {"zes", "z"}, {"ches", "ch"}, {"shes", "sh"},
-      {"men", "man"}, {"ies", "y"}}},
+     {{"s", ""},
+      {"ses", "s"},
+      {"xes", "x"},
+      {"zes", "z"},
+      {"ches", "ch"},
+      {"shes", "sh"},
+      {"men", "man"},
+      {"ies", "y"}}},
     {"verb",
      "v.",
-     {{"s", ""}, {"ies", "y"}, {"es", "e"}, {"es", ""}, {"ed", "e"}, {"ed", ""}, {"ing", "e"},
+     {{"s", ""},
+      {"ies", "y"},
+      {"es", "e"},
+      {"es", ""},
+      {"ed", "e"},
+      {"ed", ""},
+      {"ing", "e"},
       {"ing", ""}}},
     {"adj", "adj.", {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}}},
     {"adv", "adv.", {}},
@@ -60,8 +72,8 @@ void readIndex(const std::filesystem::path& path, Part& part) {
             fields >> skip;
         }
         long offset = 0;
-        if (synsets > 0 && lemma.find_first_not_of("abcdefghijklmnopqrstuvwxyz") ==
-                               std::string::npos &&
+        if (synsets > 0 &&
+            lemma.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos &&
             (fields >> skip >> skip >> offset)) {
             part.firstSense.emplace(lemma, offset);
         }
