@@ -156,8 +156,10 @@ po::options_description describeServer() {
             .c_str());
     add("threads", optionValue("N"), "I/O threads (default: usable CPUs less one)");
     add("practice-user", optionValue("ID"),
-        "the practice bot's user id: Play Now pairs people first, and the bot joins a player "
-        "who waited --practice-wait seconds (default: no bot is known)");
+        withDefault("the practice bot's user id: Play Now pairs people first, and the bot joins "
+                    "a player who waited --practice-wait seconds",
+                    "none")
+            .c_str());
     add("web", optionValue("DIR"),
         "also serve the built web page in DIR (its index.html at /) on the same port");
     add("max-connections", optionValue("N"),

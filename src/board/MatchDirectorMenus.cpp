@@ -143,7 +143,7 @@ void MatchDirector::showGameManagerInputView() {
         makeMatchSummary(summaryUID(gameMatch).c_str(), gameMatch, getOwnScore(), getOppScore());
     view->appendOtherbutton(alertButton("Remove", 1));
     view->appendOtherbutton(alertButton("Rematch", 2));
-    appendMeaningButtons(view, getMeaningWords(getPlayedWordsInTurns(gameMatch, currentUserID())));
+    appendMeaningButtons(view, getMeaningWords(getPlayedWordsInTurns(gameMatch, localUserID())));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
@@ -182,7 +182,7 @@ void MatchDirector::showPlayedWords() {
             view->appendMessage(alertText(word->getText() + " ", 15, "red", nullptr), false);
         }
     }
-    appendMeaningButtons(view, getMeaningWords(getPlayedWordsInTurns(gameMatch, currentUserID())));
+    appendMeaningButtons(view, getMeaningWords(getPlayedWordsInTurns(gameMatch, localUserID())));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
@@ -203,7 +203,7 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
     if (!closed && (uid->isEqualToText(summaryUID(gameMatch)) ||
                     uid->isEqualToText("played_words_match_info"))) {
         std::string word = getPressedMeaningWord(
-            getMeaningWords(getPlayedWordsInTurns(gameMatch, currentUserID())), pressedIndex);
+            getMeaningWords(getPlayedWordsInTurns(gameMatch, localUserID())), pressedIndex);
         if (!word.empty()) {
             GameAlertCenter::sharedGameAlertCenter()->showAlertView(makeMeaningCard(word), this);
             return;

@@ -190,7 +190,7 @@ TEST_F(BoardMeaningsTest, APressedWordShowsItsMeaning) {
          12,
          {"Close", "CATS", "(n.) feline mammal."}},
         {"from the summary",
-         "match_manage_input_view",
+         "match_manage_input_view:m1",
          true,
          11,
          {"Close", "DOG", "(n.) a domestic canine."}},
