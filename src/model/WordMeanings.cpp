@@ -1,24 +1,11 @@
 #include "model/WordMeanings.h"
 
 #include "engine/FileUtils.h"
+#include "rules/LowerWord.h"
 
 #include <fstream>
 
 namespace {
-
-// Lower case a-z only; empty for anything else, which has no meaning line.
-std::string lowerWord(std::string_view text) {
-    std::string word;
-    for (char c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        } else if (c < 'a' || c > 'z') {
-            return {};
-        }
-        word.push_back(c);
-    }
-    return word;
-}
 
 // The meaning on the line for `word`, by halving the sorted file. A line
 // starting in [low, high) is the one looked for, if any; each probe reads
@@ -64,7 +51,7 @@ WordMeanings WordMeanings::fromResources() {
 }
 
 std::string WordMeanings::findMeaning(std::string_view text) const {
-    std::string word = lowerWord(text);
+    std::string word = rules::toLowerWord(text);
     if (word.empty() || path.empty()) {
         return {};
     }

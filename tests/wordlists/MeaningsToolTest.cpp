@@ -2,6 +2,7 @@
 // in WordNet's file format (index lines naming byte offsets into the data).
 
 #include "RunQuietly.h"
+#include "ToolFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Synset {
     std::string lemma;
