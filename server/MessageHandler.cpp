@@ -403,8 +403,10 @@ HandlerResult MessageHandler::getMatches(const RequestContext& context,
             continue;
         }
         if (match->automatic && match->getState() == MatchState::kWaiting &&
-            match->created < cutoff) {
-            // Nobody came: the match ends and leaves its creator's list.
+            (match->created < cutoff || isPracticeBot(*sender))) {
+            // Nobody came: the match ends and leaves its creator's list. Nobody
+            // joins the practice bot's own, so it ends at once: the bot looks
+            // for a player instead.
             match->leftBy = sender->id;
             match->hidden[0] = true;
             store.updateMatch(*match);
@@ -514,6 +516,10 @@ Expected<StoredMatch> MessageHandler::pairPlayers(const StoredUser& sender,
             paired = std::move(*waiting);
             paired.players.push_back(sender.id);
             return paired;
+        }
+        if (isPracticeBot(sender)) {
+            // The bot opens no match of its own: it comes back for a player.
+            return Expected<StoredMatch>::failure("Nobody has waited long enough for an opponent");
         }
         if (store.findOwnWaitingMatch(sender.id, getWaitingCutoff())) {
             return Expected<StoredMatch>::failure(
@@ -627,12 +633,22 @@ std::string MessageHandler::checkOpenQuota(const StoredUser& sender, const std::
     return {};
 }
 
+bool MessageHandler::isPracticeBot(const StoredUser& user) const {
+    return !quotas.practiceUserId.empty() && user.id == quotas.practiceUserId;
+}
+
 std::optional<StoredMatch> MessageHandler::pickWaitingMatch(const StoredUser& sender) {
+    const bool bot = isPracticeBot(sender);
+    const int64_t waitedSince = clock() - static_cast<int64_t>(quotas.practiceWait.count());
     std::optional<StoredMatch> oldest;
     for (const std::string& id :
          store.findWaitingMatches(sender.id, getWaitingCutoff(), kPairingCandidates)) {
         std::optional<StoredMatch> match = store.findMatch(id);
         if (!match) {
+            continue;
+        }
+        // People meet people; the bot takes only who has waited in vain.
+        if (bot ? match->created > waitedSince : match->players[0] == quotas.practiceUserId) {
             continue;
         }
         if (isOnline && isOnline(match->players[0])) {

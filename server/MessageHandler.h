@@ -107,6 +107,7 @@ private:
     // The waiting match an automatic create joins: one whose creator is
     // online if there is one, else the oldest.
     std::optional<StoredMatch> pickWaitingMatch(const StoredUser& sender);
+    bool isPracticeBot(const StoredUser& user) const;
     int64_t getWaitingCutoff() const;
     // The time move clocks go by, read once per request: on a shared store,
     // the first read comes after the match it judges is locked.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 struct QuotaSettings {
     // Matches neither finished nor left that a player is in by their own
@@ -41,4 +42,9 @@ struct QuotaSettings {
     // The time for one move: a player who lets it run out leaves the match,
     // and is reminded once when a quarter of it is left.
     std::chrono::seconds moveTime{std::chrono::hours(72)};
+    // The practice bot's user id (none: no bot is known). People are paired
+    // first: nobody joins the bot's waiting matches, and the bot joins only
+    // a person's match that has waited `practiceWait` for another person.
+    std::string practiceUserId;
+    std::chrono::seconds practiceWait{10};
 };

@@ -116,6 +116,14 @@ const PositiveOption kPositiveOptions[] = {
     {"max-listed-matches", "N", "matches in one list, the most recent", 1000000,
      [](const ServerSettings& s) -> uint64_t { return s.quotas.maxListedMatches; },
      [](ServerSettings& s, uint64_t v) { s.quotas.maxListedMatches = v; }},
+    {"practice-wait", "S", "seconds a player waits for a person before the practice bot joins",
+     3600,
+     [](const ServerSettings& s) -> uint64_t {
+         return static_cast<uint64_t>(s.quotas.practiceWait.count());
+     },
+     [](ServerSettings& s, uint64_t v) {
+         s.quotas.practiceWait = std::chrono::seconds(static_cast<int64_t>(v));
+     }},
     {"waiting-match-hours", "N", "an automatic match nobody joins ends after this", 24 * 365,
      [](const ServerSettings& s) -> uint64_t {
          return static_cast<uint64_t>(s.quotas.waitingMatchLifetime.count()) / 3600;
@@ -147,6 +155,11 @@ po::options_description describeServer() {
         withDefault("word lists, one file per two-letter prefix", GLYPHMOOR_DEFAULT_WORDS_DIR)
             .c_str());
     add("threads", optionValue("N"), "I/O threads (default: usable CPUs less one)");
+    add("practice-user", optionValue("ID"),
+        withDefault("the practice bot's user id: Play Now pairs people first, and the bot joins "
+                    "a player who waited --practice-wait seconds",
+                    "none")
+            .c_str());
     add("web", optionValue("DIR"),
         "also serve the built web page in DIR (its index.html at /) on the same port");
     add("max-connections", optionValue("N"),
@@ -239,6 +252,12 @@ Expected<ServerOptions> ServerOptions::parse(int argc, const char* const* argv) 
                 at = comma + 1;
             }
         }
+    }
+    if (const std::string* value = findOptionValue(values, "practice-user")) {
+        if (value->empty()) {
+            return Result::failure("--practice-user wants the practice bot's user id");
+        }
+        settings.quotas.practiceUserId = *value;
     }
     if (const std::string* value = findOptionValue(values, "words")) {
         settings.wordsDirectory = *value;

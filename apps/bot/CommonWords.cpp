@@ -1,25 +1,10 @@
 #include "CommonWords.h"
 
+#include "rules/LowerWord.h"
+
 #include <fstream>
 
-namespace {
-
-// Lower case, or empty when the text is not all letters.
-std::string lowerWord(std::string_view text) {
-    std::string word;
-    word.reserve(text.size());
-    for (char c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        } else if (c < 'a' || c > 'z') {
-            return {};
-        }
-        word.push_back(c);
-    }
-    return word;
-}
-
-} // namespace
+using rules::toLowerWord;
 
 Expected<CommonWords> CommonWords::load(const std::string& path) {
     std::ifstream file(path);
@@ -31,7 +16,7 @@ Expected<CommonWords> CommonWords::load(const std::string& path) {
     while (std::getline(file, line)) {
         // Capitalised lines are names, not words to play.
         if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') {
-            if (std::string word = lowerWord(line); !word.empty()) {
+            if (std::string word = toLowerWord(line); !word.empty()) {
                 common.words.insert(std::move(word));
             }
         }
@@ -42,7 +27,7 @@ Expected<CommonWords> CommonWords::load(const std::string& path) {
 CommonWords CommonWords::fromWords(const std::vector<std::string>& words) {
     CommonWords common;
     for (const std::string& text : words) {
-        if (std::string word = lowerWord(text); !word.empty()) {
+        if (std::string word = toLowerWord(text); !word.empty()) {
             common.words.insert(std::move(word));
         }
     }
@@ -50,6 +35,6 @@ CommonWords CommonWords::fromWords(const std::vector<std::string>& words) {
 }
 
 bool CommonWords::contains(std::string_view word) const {
-    std::string lower = lowerWord(word);
+    std::string lower = toLowerWord(word);
     return !lower.empty() && words.count(lower) > 0;
 }

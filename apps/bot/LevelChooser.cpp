@@ -9,9 +9,9 @@ LevelChooser::LevelChooser(const WordFinder& finder, const CommonWords* common)
 LevelChooser::Style LevelChooser::styleOf(PracticeLevel level) {
     // Tuned by the bot's benchmark: a plain greedy player still beats medium.
     if (level == PracticeLevel::kEasy) {
-        return {6, 0.45, 8, 1.0};
+        return {6, 0.45, 8};
     }
-    return {8, 0.75, 6, 1.0};
+    return {8, 0.75, 6};
 }
 
 bool LevelChooser::isOrdinary(const std::string& word) const {
@@ -28,7 +28,10 @@ BotMove LevelChooser::choose(PracticeLevel level, const std::string& letters,
         return finder.chooseMove(letters, states, candidates, playedWords, 0, random);
     }
     Style style = styleOf(level);
+    // Ordinary words only while one is legal, so a new player meets words
+    // to learn from; the others only rather than a pass.
     std::vector<BotMove> moves;
+    std::vector<BotMove> rare;
     for (const std::string& word : candidates) {
         if (rules::isContainedInAny(word, playedWords)) {
             continue;
@@ -42,11 +45,11 @@ BotMove LevelChooser::choose(PracticeLevel level, const std::string& letters,
         if (word.size() > style.maxLength) {
             continue;
         }
-        double value = WordFinder::evaluate(after);
-        if (isOrdinary(word)) {
-            value += style.ordinaryBonus;
-        }
-        moves.push_back(BotMove{word, std::move(tiles), value});
+        BotMove move{word, std::move(tiles), WordFinder::evaluate(after)};
+        (isOrdinary(word) ? moves : rare).push_back(std::move(move));
+    }
+    if (moves.empty()) {
+        moves = std::move(rare);
     }
     if (moves.empty()) {
         return BotMove{};

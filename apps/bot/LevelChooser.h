@@ -2,10 +2,10 @@
 
 // The practice bot's move at its level. Hard is the finder's strongest move.
 // Medium and easy weigh every word the board allows up to a length of their
-// own, prefer ordinary words (one in the common list counts a tile
-// stronger), and play one picked at random among the words nearest a target
-// strength: medium high in the range of what it found, easy halfway. A word
-// is stronger when it wins and protects more.
+// own, keep to ordinary words (those in the common list) while one is legal,
+// and play one picked at random among the words nearest a target strength:
+// medium high in the range of what it found, easy halfway. A word is
+// stronger when it wins and protects more.
 
 #include "CommonWords.h"
 #include "PracticeLevel.h"
@@ -28,10 +28,9 @@ public:
 
 private:
     struct Style {
-        size_t maxLength;     // longest word it plays
-        double strength;      // 0 the weakest value found, 1 the strongest
-        size_t spread;        // how many words near the target it picks among
-        double ordinaryBonus; // in tiles: how much an ordinary word is preferred
+        size_t maxLength; // longest word it plays
+        double strength;  // 0 the weakest value found, 1 the strongest
+        size_t spread;    // how many words near the target it picks among
     };
     static Style styleOf(PracticeLevel level);
     bool isOrdinary(const std::string& word) const;

@@ -1,6 +1,7 @@
 // Plays the practice bot's levels against each other and against a plain
 // greedy player, offline on the rule core, and prints each side's share of
-// the wins. Who moves first alternates from match to match.
+// the wins, and each level's share of common words among those it played.
+// Who moves first alternates from match to match.
 
 #include "bot/BotRequests.h"
 #include "bot/LevelChooser.h"
@@ -55,9 +56,15 @@ struct Tally {
     int draws = 0;
 };
 
+// Words a side played, and how many of them were common.
+struct WordShare {
+    int played = 0;
+    int common = 0;
+};
+
 // One match; 1 when `a` wins, -1 when `b` does, 0 for a draw.
-int playMatch(const WordFinder& finder, const Player& a, const Player& b, bool aFirst,
-              std::mt19937& random) {
+int playMatch(const WordFinder& finder, const CommonWords& common, const Player& a, const Player& b,
+              bool aFirst, std::mt19937& random, WordShare& aWords, WordShare& bWords) {
     std::string letters = BotRequests::randomLetters(random);
     std::vector<std::string> candidates = finder.findSpellable(letters);
     States states{}; // the first mover's view
@@ -76,6 +83,9 @@ int playMatch(const WordFinder& finder, const Player& a, const Player& b, bool a
             continue;
         }
         passes = 0;
+        WordShare& share = firstToMove == aFirst ? aWords : bWords;
+        ++share.played;
+        share.common += common.contains(move.word);
         rules::applyWord(view, move.tiles);
         if (!firstToMove) {
             rules::swapSides(view);
@@ -95,7 +105,13 @@ struct Pairing {
     Player playerA;
     Player playerB;
     Tally tally;
+    WordShare aWords;
+    WordShare bWords;
 };
+
+double ratio(const WordShare& share) {
+    return share.played ? static_cast<double>(share.common) / share.played : 0;
+}
 
 } // namespace
 
@@ -125,18 +141,18 @@ int main() {
     };
 
     std::vector<Pairing> pairings = {
-        {"hard", "medium", level(PracticeLevel::kHard), level(PracticeLevel::kMedium), {}},
-        {"medium", "easy", level(PracticeLevel::kMedium), level(PracticeLevel::kEasy), {}},
-        {"greedy", "medium", greedy, level(PracticeLevel::kMedium), {}},
-        {"greedy", "easy", greedy, level(PracticeLevel::kEasy), {}},
+        {"hard", "medium", level(PracticeLevel::kHard), level(PracticeLevel::kMedium), {}, {}, {}},
+        {"medium", "easy", level(PracticeLevel::kMedium), level(PracticeLevel::kEasy), {}, {}, {}},
+        {"greedy", "medium", greedy, level(PracticeLevel::kMedium), {}, {}, {}},
+        {"greedy", "easy", greedy, level(PracticeLevel::kEasy), {}, {}, {}},
     };
     std::vector<std::thread> threads;
     for (size_t i = 0; i < pairings.size(); ++i) {
-        threads.emplace_back([&finder, &pairing = pairings[i], seed = 1000 + i] {
+        threads.emplace_back([&finder, &common, &pairing = pairings[i], seed = 1000 + i] {
             std::mt19937 random(static_cast<unsigned>(seed));
             for (int m = 0; m < kMatches; ++m) {
-                int result =
-                    playMatch(finder, pairing.playerA, pairing.playerB, m % 2 == 0, random);
+                int result = playMatch(finder, common, pairing.playerA, pairing.playerB, m % 2 == 0,
+                                       random, pairing.aWords, pairing.bWords);
                 (result > 0   ? pairing.tally.firstWins
                  : result < 0 ? pairing.tally.secondWins
                               : pairing.tally.draws)++;
@@ -151,6 +167,20 @@ int main() {
                     p.a.c_str(), p.b.c_str(), kMatches, p.a.c_str(), p.tally.firstWins,
                     100.0 * p.tally.firstWins / kMatches, p.b.c_str(), p.tally.secondWins,
                     p.tally.draws);
+    }
+    // Each level's words over every match it played, as a ratio of common to all.
+    for (const char* name : {"easy", "medium", "hard", "greedy"}) {
+        WordShare total;
+        for (const Pairing& p : pairings) {
+            for (const auto& [side, words] : {std::pair{&p.a, &p.aWords}, {&p.b, &p.bWords}}) {
+                if (*side == name) {
+                    total.played += words->played;
+                    total.common += words->common;
+                }
+            }
+        }
+        std::printf("%-6s common words: %d of %d played, ratio %.2f\n", name, total.common,
+                    total.played, ratio(total));
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "board/MatchDirector.h"
 
 #include "board/MatchSummary.h"
+#include "board/MeaningCard.h"
 #include "board/ShownSummaries.h"
 #include "engine/Director.h"
 #include "net/GameDataCenter.h"
@@ -142,6 +143,7 @@ void MatchDirector::showGameManagerInputView() {
         makeMatchSummary(summaryUID(gameMatch).c_str(), gameMatch, getOwnScore(), getOppScore());
     view->appendOtherbutton(alertButton("Remove", 1));
     view->appendOtherbutton(alertButton("Rematch", 2));
+    appendMeaningButtons(view, getMeaningWords(getPlayedWordsInTurns(gameMatch, localUserID())));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
@@ -180,7 +182,8 @@ void MatchDirector::showPlayedWords() {
             view->appendMessage(alertText(word->getText() + " ", 15, "red", nullptr), false);
         }
     }
-    GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, nullptr);
+    appendMeaningButtons(view, getMeaningWords(getPlayedWordsInTurns(gameMatch, localUserID())));
+    GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
 void MatchDirector::modeMatchInfoDidClose() {
@@ -197,6 +200,15 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
     // The board may be let go by what a command does; finish with it held.
     RefPtr<MatchDirector> keep = this;
     bool closed = pressedIndex == cancelIndex;
+    if (!closed && (uid->isEqualToText(summaryUID(gameMatch)) ||
+                    uid->isEqualToText("played_words_match_info"))) {
+        std::string word = getPressedMeaningWord(
+            getMeaningWords(getPlayedWordsInTurns(gameMatch, localUserID())), pressedIndex);
+        if (!word.empty()) {
+            GameAlertCenter::sharedGameAlertCenter()->showAlertView(makeMeaningCard(word), this);
+            return;
+        }
+    }
     if (uid->isEqualToText(summaryUID(gameMatch))) {
         if (!closed && pressedIndex == 1) {
             removeMethod();
@@ -212,8 +224,9 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
             GameAlertCenter::sharedGameAlertCenter()->showAlertView(
                 makeResignQuestion("match_resign_question"), this);
             break;
-        case 3:
-            passMethod();
+        case 3: // asked first too: a pass gives the turn away
+            GameAlertCenter::sharedGameAlertCenter()->showAlertView(
+                makePassQuestion("match_pass_question"), this);
             break;
         case 4:
             showPlayedWords();
@@ -224,6 +237,10 @@ void MatchDirector::alertViewDidDismiss(String* uid, int cancelIndex, int presse
     } else if (uid->isEqualToText("match_resign_question") && !closed &&
                pressedIndex == kResignAnswer) {
         resignMethod();
+    } else if (uid->isEqualToText("match_pass_question") && !closed &&
+               pressedIndex == kPassAnswer && playerType == 0) {
+        // The turn may have been taken away (the clock) while it was asked.
+        passMethod();
     } else if (uid->isEqualToText("update_match_info") && closed) {
         modeMatchInfoDidClose();
     }

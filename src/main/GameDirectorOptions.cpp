@@ -4,6 +4,7 @@
 #include "main/GameDirector.h"
 
 #include "board/MatchSummary.h"
+#include "board/MeaningCard.h"
 #include "engine/Director.h"
 #include "net/GameDataCenter.h"
 #include "ui/AlertText.h"
@@ -41,6 +42,9 @@ void GameDirector::showGameManagerInputView(MatchDirector* md) {
     view->appendOtherbutton(alertButton("View Game", 1));
     view->appendOtherbutton(alertButton("Rematch", 2));
     view->appendOtherbutton(alertButton("Remove Game", 3));
+    appendMeaningButtons(view,
+                         getMeaningWords(getPlayedWordsInTurns(
+                             match, GameDataCenter::sharedGameDataCenter()->getCurrentUserID())));
     GameAlertCenter::sharedGameAlertCenter()->showAlertView(view, this);
 }
 
@@ -49,6 +53,16 @@ void GameDirector::alertViewDidDismiss(String* uid, int cancelIndex, int pressed
         return;
     }
     if (uid->isEqualToText("game_manage_input_view")) {
+        GameMatch* match = selectedMatchDirector ? selectedMatchDirector->getGameMatch() : nullptr;
+        std::string word = getPressedMeaningWord(
+            getMeaningWords(getPlayedWordsInTurns(
+                match, GameDataCenter::sharedGameDataCenter()->getCurrentUserID())),
+            pressedIndex);
+        if (!word.empty()) {
+            // The selection stays: the summary's other commands can follow.
+            GameAlertCenter::sharedGameAlertCenter()->showAlertView(makeMeaningCard(word), this);
+            return;
+        }
         switch (pressedIndex) {
         case 1:
             viewGameMethod();

@@ -1,5 +1,11 @@
 #include "BoardScreenFixture.h"
 
+#include "engine/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace {
 
 using namespace boardtest;
@@ -60,11 +66,11 @@ TEST_F(BoardMenusTest, FinishedMatchShowsTheSummaryInBothForms) {
         {"their winning word",
          R"(,"played_words":{"you":[{"word":"DOG","index":[4,5,6]}]},"last_player":"you")",
          {"Close", "You Lose", "Bo played ", "DOG ", "to ", "win,", "13", "-", "12", "Remove",
-          "Rematch"}},
+          "Rematch", "Meaning of DOG"}},
         {"my last word",
          R"(,"played_words":{"me":[{"word":"CAT","index":[0,1,2]}]},"last_player":"me")",
          {"Close", "You Lose", "You played ", "CAT ", "to ", "lose,", "12", "-", "13", "Remove",
-          "Rematch"}},
+          "Rematch", "Meaning of CAT"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,8 +93,8 @@ TEST_F(BoardMenusTest, SummaryOfAMatchAPlayerLeftSaysWhoLeftIt) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {"you", {"Close", "You Win", "Bo left the match", "Remove", "Rematch"}},
-        {"me", {"Close", "You Lose", "You left the match", "Remove", "Rematch"}},
+        {"you", {"Close", "You Win", "Bo left the match", "Remove", "Rematch", "Meaning of DOG"}},
+        {"me", {"Close", "You Lose", "You left the match", "Remove", "Rematch", "Meaning of DOG"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leftBy);
@@ -125,11 +131,97 @@ TEST_F(BoardMenusTest, PlayedWordsAlternateMineFirst) {
                   R"({"word":"U3","index":[]}],"you":[{"word":"O1","index":[]}]})"));
     b->showPlayedWords();
     ASSERT_EQ(alerts().size(), 1u);
+    // Each word once more as a button for its meaning, the latest first.
     EXPECT_EQ(contents(alerts()[0]),
-              (std::vector<std::string>{"Close", "Played Words", "U1 ", "O1 ", "U2 ", "U3 "}));
+              (std::vector<std::string>{"Close", "Played Words", "U1 ", "O1 ", "U2 ", "U3 ",
+                                        "Meaning of U3", "Meaning of U2", "Meaning of O1",
+                                        "Meaning of U1"}));
     EXPECT_NE(alerts()[0].find(R"({"content":"O1 ","color":"red","shape":0,"size":15})"),
               std::string::npos);
-    EXPECT_TRUE(GameAlertCenter::sharedGameAlertCenter()->getListeners()->empty());
+}
+
+// A meanings file of its own, found before the game's resources.
+class BoardMeaningsTest : public BoardMenusTest {
+protected:
+    void SetUp() override {
+        BoardMenusTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("glyphmoor-meanings-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "meanings.txt")
+            << "cat\t(n.) feline mammal.\ncats\t@cat\ndog\t(n.) a domestic canine.\n";
+        saved = FileUtils::getInstance()->getSearchPaths();
+        std::vector<std::string> paths = saved;
+        paths.insert(paths.begin(), folder.string());
+        FileUtils::getInstance()->setSearchPaths(paths);
+    }
+    void TearDown() override {
+        FileUtils::getInstance()->setSearchPaths(saved);
+        std::filesystem::remove_all(folder);
+        BoardMenusTest::TearDown();
+    }
+    std::filesystem::path folder;
+    std::vector<std::string> saved;
+};
+
+TEST_F(BoardMeaningsTest, APressedWordShowsItsMeaning) {
+    struct Case {
+        const char* name;
+        const char* uid;
+        bool finished;
+        int pressed;
+        std::vector<std::string> card; // empty: no card
+    };
+    // Played: CATS (mine), then DOG and QI (theirs); buttons QI, DOG, CATS.
+    const Case cases[] = {
+        {"the latest word, unknown to the file",
+         "played_words_match_info",
+         false,
+         10,
+         {"Close", "QI", "No definition found"}},
+        {"a word of the file",
+         "played_words_match_info",
+         false,
+         11,
+         {"Close", "DOG", "(n.) a domestic canine."}},
+        {"an inflected word takes its base's meaning",
+         "played_words_match_info",
+         false,
+         12,
+         {"Close", "CATS", "(n.) feline mammal."}},
+        {"from the summary",
+         "match_manage_input_view:m1",
+         true,
+         11,
+         {"Close", "DOG", "(n.) a domestic canine."}},
+        {"past the buttons", "played_words_match_info", false, 13, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = matchText(
+            stats(c.finished ? kDone13to12 : kNeutral),
+            R"(,"played_words":{"me":[{"word":"CATS","index":[]}],)"
+            R"("you":[{"word":"DOG","index":[]},{"word":"QI","index":[]}]},"last_player":"you")");
+        MatchDirector* b = showBoard(text);
+        host.clearCalls();
+        if (c.finished) {
+            b->showGameManagerInputView();
+        } else {
+            b->showPlayedWords();
+        }
+        ASSERT_EQ(alerts().size(), 1u);
+        host.dismissAlert(report(c.uid, c.pressed));
+        if (c.card.empty()) {
+            EXPECT_EQ(alerts().size(), 1u);
+        } else {
+            ASSERT_EQ(alerts().size(), 2u);
+            EXPECT_EQ(alerts()[1].rfind(R"({"uuid":"word_meaning_view")", 0), 0u);
+            EXPECT_EQ(contents(alerts()[1]), c.card);
+        }
+        EXPECT_TRUE(sent().empty());
+        Director::getInstance()->popScene();
+        step(0);
+    }
 }
 
 TEST_F(BoardMenusTest, ResignAsksFirstAndCancelKeepsTheMatch) {
@@ -163,16 +255,40 @@ TEST_F(BoardMenusTest, MenuOpenedTwiceAndAnsweredOnceResignsOnce) {
     EXPECT_FALSE(b->getIsOnStage());
 }
 
-TEST_F(BoardMenusTest, PassFromTheMenuSendsAtOnce) {
-    MatchDirector* b = showBoard(matchText(stats(kNeutral)));
-    tap(kOptions);
-    host.dismissAlert(report("match_option_view", 3));
-    EXPECT_FALSE(b->getIsEating());
-    ASSERT_EQ(sent().size(), 1u);
-    EXPECT_NE(sent()[0].find(R"("played_words":{"me":[{"word":"","index":[]}]})"),
-              std::string::npos);
-    wait(0.35);
-    EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
+TEST_F(BoardMenusTest, PassAsksFirstAndSendsOnlyOnPass) {
+    struct Case {
+        const char* name;
+        int answer; // in the question: 0 Cancel, 1 Pass
+        bool sends;
+    };
+    const Case cases[] = {{"cancelled", 0, false}, {"answered pass", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDirector* b = showBoard(matchText(stats(kNeutral)));
+        host.clearCalls();
+        tap(kOptions);
+        host.dismissAlert(report("match_option_view", 3));
+        ASSERT_EQ(alerts().size(), 2u);
+        EXPECT_EQ(alerts()[1].rfind(R"({"uuid":"match_pass_question")", 0), 0u);
+        EXPECT_EQ(contents(alerts()[1]),
+                  (std::vector<std::string>{"Cancel", "Pass this turn?", "Pass"}));
+        EXPECT_TRUE(sent().empty());
+        host.dismissAlert(report("match_pass_question", c.answer));
+        EXPECT_FALSE(b->getIsEating());
+        if (!c.sends) {
+            wait(0.35);
+            EXPECT_TRUE(sent().empty());
+            EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 180);
+        } else {
+            ASSERT_EQ(sent().size(), 1u);
+            EXPECT_NE(sent()[0].find(R"("played_words":{"me":[{"word":"","index":[]}]})"),
+                      std::string::npos);
+            wait(0.35);
+            EXPECT_FLOAT_EQ(b->getArrowSprite()->getPosition().x, 540);
+        }
+        Director::getInstance()->popScene();
+        step(0);
+    }
 }
 
 TEST_F(BoardMenusTest, RematchAndRemoveFromTheSummary) {

@@ -335,6 +335,7 @@ TEST_F(BoardTurnTest, LinkDroppingAroundATurnKeepsTheLocalSide) {
             host.closeSocket();
             tap(kSubmit);
             host.dismissAlert(report("match_option_view", 3));
+            host.dismissAlert(report("match_pass_question", 1));
         }
         ASSERT_EQ(center->getCurrentUser(), nullptr);
         wait(6);

@@ -36,7 +36,7 @@ TEST(LevelChooserTest, EachLevelPlaysItsKindOfWord) {
         size_t fewestDifferent; // over the seeds: how much chance shows
     };
     // On the empty board COWBIRDS wins 8 tiles, SCOWLED 7, CATS and BIRD 4,
-    // the others 3 or 2; a common word counts a tile more.
+    // the others 3 or 2.
     const Case cases[] = {
         {"hard plays the strongest word, rare or not",
          PracticeLevel::kHard,
@@ -44,13 +44,19 @@ TEST(LevelChooserTest, EachLevelPlaysItsKindOfWord) {
          {},
          {"COWBIRDS"},
          1},
-        {"medium: one of the strong words, never a weak one",
+        {"medium: one of the strong common words, never a rare one",
          PracticeLevel::kMedium,
          &kCommon,
          {},
+         with(kThreeLetterCommon, {"CATS", "BIRD"}),
+         3},
+        {"medium without a list: strong words of any kind",
+         PracticeLevel::kMedium,
+         &kNoList,
+         {},
          {"COWBIRDS", "SCOWLED", "CATS", "BIRD", "CAT", "COW"},
          3},
-        {"easy: a middling common word, before a rare one as strong",
+        {"easy: a middling common word, never a rare one as strong",
          PracticeLevel::kEasy,
          &kCommon,
          {},

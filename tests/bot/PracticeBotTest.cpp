@@ -22,17 +22,71 @@ using rapidjson::Document;
 class PracticeBotTest : public testing::Test {
 protected:
     void SetUp() override {
+        startServer({}, std::chrono::seconds(10));
+        auto loaded = WordList::load(std::string(GLYPHMOOR_RESOURCE_DIR) + "/words");
+        ASSERT_TRUE(loaded);
+        words = std::move(*loaded);
+        finder = std::make_unique<WordFinder>(words.getWords());
+    }
+
+    // On the same database each time; `practiceUser` names the bot to it.
+    void startServer(const std::string& practiceUser, std::chrono::seconds practiceWait) {
+        server.reset();
         ServerSettings settings;
         settings.databasePath = dir.file("server.sqlite3");
         settings.wordsDirectory = std::string(GLYPHMOOR_RESOURCE_DIR) + "/words";
         settings.transport.port = 0;
+        settings.quotas.practiceUserId = practiceUser;
+        settings.quotas.practiceWait = practiceWait;
         auto started = GameServer::start(settings);
         ASSERT_TRUE(started) << started.getError();
         server = std::move(*started);
-        auto loaded = WordList::load(settings.wordsDirectory);
-        ASSERT_TRUE(loaded);
-        words = std::move(*loaded);
-        finder = std::make_unique<WordFinder>(words.getWords());
+    }
+
+    // A bot the server knows as the practice bot, as `make play` runs it:
+    // its first run made its identity, and the server was started again.
+    std::unique_ptr<PracticeBot> startKnownBot(std::chrono::seconds practiceWait) {
+        std::string id;
+        {
+            auto first = startBot();
+            id = first->getUserId();
+            first->stop();
+        }
+        startServer(id, practiceWait);
+        auto bot = startBot();
+        EXPECT_EQ(bot->getUserId(), id);
+        return bot;
+    }
+
+    // Play Now; the match of the reply.
+    Document playNow(TestSocket& socket, const std::string& user) {
+        Document reply =
+            socket.request(client::createAuto(nextId, user, "ABCDEFGHIJKLMNOPQRSTUVWXY"), nextId);
+        ++nextId;
+        Document match;
+        match.CopyFrom(reply["match"], match.GetAllocator());
+        return match;
+    }
+
+    // The players of the match as the server lists it to `user`, once there
+    // are `count` of them (or what there is after a while).
+    std::vector<std::string> waitForPlayers(TestSocket& socket, const std::string& user,
+                                            const std::string& matchId, size_t count) {
+        std::vector<std::string> players;
+        for (int i = 0; i < 250 && players.size() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Document list = socket.request(client::getMatches(nextId, user), nextId);
+            ++nextId;
+            for (auto& match : list["matches"].GetArray()) {
+                if (match["match_id"].GetString() == matchId) {
+                    players.clear();
+                    for (auto& player : match["players"].GetArray()) {
+                        players.push_back(player["user_id"].GetString());
+                    }
+                }
+            }
+        }
+        return players;
     }
 
     std::unique_ptr<PracticeBot>
@@ -189,6 +243,47 @@ TEST_F(PracticeBotTest, WaitsForItsOpponentBeforeTheFirstMove) {
     Document match = waitForTurn(*socket, human, matchId, 1);
     ASSERT_TRUE(match.IsObject()) << "the bot did not move after the join";
     EXPECT_EQ(match["match_data"]["last_player"].GetString(), botId);
+    bot->stop();
+    loop.stop();
+}
+
+TEST_F(PracticeBotTest, TwoPeoplePressingPlayNowWithinTheWaitMeet) {
+    loop.start(1);
+    auto bot = startKnownBot(std::chrono::seconds(5));
+    std::string botId = bot->getUserId();
+    ASSERT_FALSE(botId.empty());
+    // Time for the bot to have opened a match of its own, were it to.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    auto annSocket = TestSocket::connect(server->getPort(), "ann-key");
+    auto boSocket = TestSocket::connect(server->getPort(), "bo-key");
+    std::string ann = loginHuman(*annSocket);
+    std::string bo = loginHuman(*boSocket);
+    Document waiting = playNow(*annSocket, ann);
+    ASSERT_EQ(waiting["players"].Size(), 1u) << "Ann was paired with the bot at once";
+    std::string matchId = waiting["match_id"].GetString();
+    Document joined = playNow(*boSocket, bo);
+    EXPECT_EQ(joined["match_id"].GetString(), matchId);
+    EXPECT_EQ(waitForPlayers(*annSocket, ann, matchId, 2), (std::vector<std::string>{ann, bo}));
+    bot->stop();
+    loop.stop();
+}
+
+TEST_F(PracticeBotTest, LonePlayerGetsTheBotOnlyAfterTheWait) {
+    loop.start(1);
+    auto bot = startKnownBot(std::chrono::seconds(2));
+    std::string botId = bot->getUserId();
+    ASSERT_FALSE(botId.empty());
+
+    auto socket = TestSocket::connect(server->getPort(), "human-key");
+    std::string human = loginHuman(*socket);
+    Document waiting = playNow(*socket, human);
+    ASSERT_EQ(waiting["players"].Size(), 1u);
+    std::string matchId = waiting["match_id"].GetString();
+    // Times go by whole seconds: a two-second wait is more than one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(waitForPlayers(*socket, human, matchId, 1), std::vector<std::string>{human});
+    EXPECT_EQ(waitForPlayers(*socket, human, matchId, 2), (std::vector<std::string>{human, botId}));
     bot->stop();
     loop.stop();
 }

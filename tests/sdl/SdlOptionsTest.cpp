@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlOptions.h"
 #include "CommandLineArguments.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,34 @@ TEST(SdlOptionsTest, ReadsTheBackendsOptionsAndKeepsTheRest) {
         EXPECT_DOUBLE_EQ(options.screenshotAfter, c.after);
         EXPECT_EQ(options.headless, c.headless);
         EXPECT_EQ(options.otherArguments, c.others);
+    }
+}
+
+TEST(SdlOptionsTest, TheNextWindowOpensBesideTheFirst) {
+    for (const char* bad : {"-1", "1.5", "17", "x"}) {
+        CommandLineArguments line({"--beside", bad});
+        SdlOptions options;
+        EXPECT_FALSE(options.parse(line.getCount(), line.argv.data()).hasValue()) << bad;
+    }
+    CommandLineArguments line({"--beside", "1"});
+    SdlOptions options;
+    Outcome parsed = options.parse(line.getCount(), line.argv.data());
+    ASSERT_TRUE(parsed.hasValue()) << parsed.getError();
+    EXPECT_EQ(options.windowSlot, 1);
+    struct Case {
+        const char* name;
+        int slot;
+        int x;
+    };
+    // A 1920 wide display, windows 405 wide: the first centred at 757.
+    const Case cases[] = {
+        {"first, centred", 0, 757},
+        {"second, to its right", 1, 757 + 405 + 16},
+        {"far off, kept on the display", 9, 1920 - 405},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SdlWindow::getSlotX(0, 1920, 405, c.slot), c.x);
     }
 }
 

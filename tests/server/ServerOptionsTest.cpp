@@ -54,6 +54,8 @@ TEST(ServerOptionsTest, EachLimitReachesItsSetting) {
          [](const ServerSettings& s) { return s.quotas.maxListedMatches; }, 9},
         {"--waiting-match-hours", "2",
          [](const ServerSettings& s) { return s.quotas.waitingMatchLifetime.count(); }, 7200},
+        {"--practice-wait", "4",
+         [](const ServerSettings& s) { return s.quotas.practiceWait.count(); }, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
@@ -77,6 +79,17 @@ TEST(ServerOptionsTest, EachLimitReachesItsSetting) {
     }
     // A reply the game client could not read is refused.
     EXPECT_FALSE(parseArgs({"--max-reply-bytes", "4194305"}));
+}
+
+TEST(ServerOptionsTest, PracticeUserIsNamedOrNobody) {
+    Expected<ServerOptions> none = parseArgs({});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->settings.quotas.practiceUserId, "");
+    EXPECT_EQ(none->settings.quotas.practiceWait.count(), 10);
+    Expected<ServerOptions> named = parseArgs({"--practice-user", "u-17"});
+    ASSERT_TRUE(named) << named.getError();
+    EXPECT_EQ(named->settings.quotas.practiceUserId, "u-17");
+    EXPECT_FALSE(parseArgs({"--practice-user", ""}));
 }
 
 TEST(ServerOptionsTest, MoveHoursTakeFractionsDownToASecond) {

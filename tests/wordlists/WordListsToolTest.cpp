@@ -2,6 +2,7 @@
 // things than its own lists.
 
 #include "RunQuietly.h"
+#include "ToolFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;

@@ -44,7 +44,7 @@ int SdlApplication::run(const std::function<void()>& startGame) {
     std::unique_ptr<SdlInput> headlessInput;
     bool screenshot = !options.screenshotPath.empty();
     if (!options.headless) {
-        auto opened = SdlWindow::create(options.title, options.scale);
+        auto opened = SdlWindow::create(options.title, options.scale, options.windowSlot);
         if (!opened) {
             return fail(opened.getError());
         }

@@ -35,6 +35,9 @@ void SdlOptions::describe(po::options_description& options) {
     add("after", optionValue("S"),
         "with --screenshot: once the scene has run S seconds (default 0: the first frame)");
     add("headless", "no window, time runs in real time; a --screenshot is drawn off screen");
+    add("beside", optionValue("N"),
+        "open as the Nth further window of this machine, beside the others (0 to 16; default 0, "
+        "centred)");
 }
 
 Outcome SdlOptions::take(const po::variables_map& values) {
@@ -62,6 +65,14 @@ Outcome SdlOptions::take(const po::variables_map& values) {
             return Outcome::failure("--after only applies to --screenshot");
         }
         screenshotAfter = value;
+    }
+    if (const std::string* text = findOptionValue(values, "beside")) {
+        double value = 0;
+        if (!parseNumber(*text, value) || value < 0 || value > 16 || value != std::floor(value)) {
+            return Outcome::failure("--beside must be a whole number from 0 to 16, not \"" + *text +
+                                    "\"");
+        }
+        windowSlot = static_cast<int>(value);
     }
     headless = headless || values.count("headless") > 0;
     return succeeded();

@@ -12,7 +12,7 @@ class variables_map;
 } // namespace boost::program_options
 
 // How a program runs on the SDL backend, from its command line: --scale,
-// --screenshot, --after and --headless (see describe for what they do).
+// --screenshot, --after, --headless and --beside (see describe for what they do).
 struct SdlOptions {
     static constexpr float kDefaultScale = 9.0f / 16.0f;
     static constexpr float kMaxScale = 4;
@@ -21,6 +21,8 @@ struct SdlOptions {
     std::string screenshotPath;
     double screenshotAfter = 0;
     bool headless = false;
+    // Which window of this machine it is: 0 centred, each next one beside.
+    int windowSlot = 0;
     // The window's title, the program's name for itself.
     std::string title;
     // The window was minimised (true) or restored (false).

@@ -5,9 +5,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
-Expected<std::unique_ptr<SdlWindow>> SdlWindow::create(const std::string& title, float scale) {
+int SdlWindow::getSlotX(int displayX, int displayWidth, int windowWidth, int slot) {
+    constexpr int kGap = 16;
+    int x = displayX + (displayWidth - windowWidth) / 2 + slot * (windowWidth + kGap);
+    return std::max(displayX, std::min(x, displayX + displayWidth - windowWidth));
+}
+
+Expected<std::unique_ptr<SdlWindow>> SdlWindow::create(const std::string& title, float scale,
+                                                       int slot) {
     using Result = Expected<std::unique_ptr<SdlWindow>>;
     if (!(scale > 0) || !std::isfinite(scale)) {
         return Result::failure("scale must be a positive number");
@@ -21,9 +29,13 @@ Expected<std::unique_ptr<SdlWindow>> SdlWindow::create(const std::string& title,
     int height = std::max(1, static_cast<int>(std::lround(design.height * scale)));
 
     std::unique_ptr<SdlWindow> result(new SdlWindow());
-    result->window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int x = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect display{};
+    if (slot > 0 && SDL_GetDisplayUsableBounds(0, &display) == 0) {
+        x = getSlotX(display.x, display.w, width, slot);
+    }
+    result->window = SDL_CreateWindow(title.c_str(), x, SDL_WINDOWPOS_CENTERED, width, height,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!result->window) {
         std::string reason = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
