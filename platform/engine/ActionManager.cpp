@@ -5,6 +5,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// Removed entries are dropped from the list once they are this many and
+// at least half of it, so a removal costs no walk of every running action.
+constexpr size_t kCompactAfter = 64;
+
+} // namespace
+
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() = default;
 
@@ -14,75 +22,96 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     // An action runs on one target at a time: starting it again restarts it.
     removeAction(action);
-    entries.push_back({action, target, paused, false});
+    entries.push_back(std::make_unique<Entry>(Entry{action, target, paused, false}));
+    Entry* entry = entries.back().get();
+    byTarget[target].push_back(entry);
+    byAction[action] = entry;
     action->startWithTarget(target);
+}
+
+const std::vector<ActionManager::Entry*>* ActionManager::entriesOf(const Node* target) const {
+    auto found = byTarget.find(target);
+    return found == byTarget.end() ? nullptr : &found->second;
 }
 
 void ActionManager::removeEntry(Entry& entry) {
     entry.removed = true;
-    if (entry.action->getTarget()) {
-        entry.action->stop();
+    ++removedCount;
+    byAction.erase(entry.action.get());
+    if (auto found = byTarget.find(entry.target); found != byTarget.end()) {
+        std::erase(found->second, &entry);
+        if (found->second.empty()) {
+            byTarget.erase(found);
+        }
+    }
+    RefPtr<Action> action = std::move(entry.action);
+    released.push_back(action);
+    if (action->getTarget()) {
+        action->stop();
     }
 }
 
 void ActionManager::removeAction(Action* action) {
-    for (Entry& entry : entries) {
-        if (!entry.removed && entry.action.get() == action) {
-            removeEntry(entry);
-        }
+    if (auto found = byAction.find(action); found != byAction.end()) {
+        removeEntry(*found->second);
     }
-    if (passDepth == 0) {
-        compact();
-    }
+    settle();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-    for (Entry& entry : entries) {
-        if (!entry.removed && entry.target == target && entry.action->getTag() == tag) {
-            removeEntry(entry);
-            break;
+    if (const std::vector<Entry*>* list = entriesOf(target)) {
+        for (Entry* entry : *list) {
+            if (entry->action->getTag() == tag) {
+                removeEntry(*entry);
+                break;
+            }
         }
     }
-    if (passDepth == 0) {
-        compact();
-    }
+    settle();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
-    for (Entry& entry : entries) {
-        if (!entry.removed && entry.target == target) {
-            removeEntry(entry);
+    if (const std::vector<Entry*>* list = entriesOf(target)) {
+        // Copied: each removal shortens the list and may drop it.
+        std::vector<Entry*> live = *list;
+        for (Entry* entry : live) {
+            if (!entry->removed) {
+                removeEntry(*entry);
+            }
         }
     }
-    if (passDepth == 0) {
-        compact();
-    }
+    settle();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (const Entry& entry : entries) {
-        if (!entry.removed && entry.target == target && entry.action->getTag() == tag) {
-            return entry.action.get();
+    if (const std::vector<Entry*>* list = entriesOf(target)) {
+        for (const Entry* entry : *list) {
+            if (entry->action->getTag() == tag) {
+                return entry->action.get();
+            }
         }
     }
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    return static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
-        return !e.removed && e.target == target;
-    }));
+    const std::vector<Entry*>* list = entriesOf(target);
+    return list ? list->size() : 0;
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    for (Entry& entry : entries) {
-        entry.paused = entry.paused || entry.target == target;
+    if (const std::vector<Entry*>* list = entriesOf(target)) {
+        for (Entry* entry : *list) {
+            entry->paused = true;
+        }
     }
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    for (Entry& entry : entries) {
-        entry.paused = entry.paused && entry.target != target;
+    if (const std::vector<Entry*>* list = entriesOf(target)) {
+        for (Entry* entry : *list) {
+            entry->paused = false;
+        }
     }
 }
 
@@ -90,43 +119,52 @@ void ActionManager::update(double dt) {
     ++passDepth;
     size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
-        if (entries[i].removed || entries[i].paused) {
+        // The entry stays put though the step may append to the list.
+        Entry* entry = entries[i].get();
+        if (entry->removed || entry->paused) {
             continue;
         }
-        // Copies: the step may append entries and move the vector.
-        RefPtr<Action> action = entries[i].action;
-        RefPtr<Node> target(entries[i].target);
+        RefPtr<Action> action = entry->action;
+        RefPtr<Node> target(entry->target);
         action->step(dt);
-        if (!entries[i].removed && action->isDone()) {
-            removeEntry(entries[i]);
+        if (!entry->removed && action->isDone()) {
+            removeEntry(*entry);
         }
     }
     if (--passDepth == 0) {
+        // The pass walked every entry already.
         compact();
+        settle();
     }
 }
 
-void ActionManager::compact() {
-    // Released outside the vector: an action's destructor may release its
-    // captured objects, which may in turn touch this manager.
-    std::vector<RefPtr<Action>> dropped;
-    for (Entry& entry : entries) {
-        if (entry.removed) {
-            dropped.push_back(std::move(entry.action));
-        }
+void ActionManager::settle() {
+    if (passDepth > 0) {
+        return;
     }
-    if (!dropped.empty()) {
-        std::erase_if(entries, [](const Entry& e) { return e.removed; });
+    if (removedCount >= kCompactAfter && removedCount * 2 >= entries.size()) {
+        compact();
+    }
+    std::vector<RefPtr<Action>> dropped;
+    dropped.swap(released);
+}
+
+void ActionManager::compact() {
+    if (removedCount > 0) {
+        std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->removed; });
+        removedCount = 0;
     }
 }
 
 void ActionManager::clear() {
-    for (Entry& entry : entries) {
-        if (!entry.removed) {
-            removeEntry(entry);
+    // By index: stopping an action may start another.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]->removed) {
+            removeEntry(*entries[i]);
         }
     }
     if (passDepth == 0) {
         compact();
     }
+    settle();
 }

@@ -3,6 +3,8 @@
 #include "engine/RefPtr.h"
 
 #include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Action;
@@ -12,6 +14,9 @@ class Node;
 // their targets are retained while they step, so an action may stop itself,
 // stop others or remove its node; an action started during a frame first
 // steps in the next one. Nodes pause their actions while they are off stage.
+//
+// Lookups by target and by action are indexed, so asking a node for its
+// action by tag costs the same with ten running actions or ten thousand.
 class ActionManager {
 public:
     ActionManager();
@@ -42,9 +47,21 @@ private:
         bool removed;
     };
 
+    const std::vector<Entry*>* entriesOf(const Node* target) const;
     void removeEntry(Entry& entry);
+    // Outside a pass: releases what was removed and now and then drops the
+    // removed entries from the list.
+    void settle();
     void compact();
 
-    std::vector<Entry> entries;
+    // In start order; entries stay put in memory, so the indexes point at them.
+    std::vector<std::unique_ptr<Entry>> entries;
+    // The live entries of each target, in start order, and of each action.
+    std::unordered_map<const Node*, std::vector<Entry*>> byTarget;
+    std::unordered_map<const Action*, Entry*> byAction;
+    // Removed actions wait here until no pass runs: an action's destructor
+    // may release its captured objects, which may in turn touch this manager.
+    std::vector<RefPtr<Action>> released;
+    size_t removedCount = 0;
     int passDepth = 0;
 };
