@@ -345,4 +345,29 @@ void Node::visitChildrenAndDraw(Renderer& renderer, const Transform& nodeToWorld
     }
 }
 
+void Node::visitShown(Renderer& renderer, const Transform& parentToWorld, const Rect& shown) {
+    if (!visible) {
+        return;
+    }
+    const Transform toParent = getNodeToParentTransform();
+    const Rect local = toParent.inverse().applyToRect(shown);
+    const Transform nodeToWorld = parentToWorld * toParent;
+    auto isShown = [&](const Node& child) {
+        const Size& size = child.contentSize;
+        return size.width <= 0 || size.height <= 0 || child.getBoundingBox().intersectsRect(local);
+    };
+    size_t i = 0;
+    for (; i < children.size() && children[i]->zOrder < 0; ++i) {
+        if (isShown(*children[i])) {
+            children[i]->visit(renderer, nodeToWorld);
+        }
+    }
+    draw(renderer, nodeToWorld);
+    for (; i < children.size(); ++i) {
+        if (isShown(*children[i])) {
+            children[i]->visit(renderer, nodeToWorld);
+        }
+    }
+}
+
 void Node::draw(Renderer&, const Transform&) {}

@@ -134,6 +134,11 @@ public:
     // this node alone in its own coordinates (nothing for a plain node).
     virtual void visit(Renderer& renderer, const Transform& parentToWorld);
     virtual void draw(Renderer& renderer, const Transform& nodeToWorld);
+    // As visit(), but leaves out the children whose box lies wholly outside
+    // `shown` (in the parent's coordinates): for a clipped view, where what
+    // lies outside would be cut away anyway. Children without an area are
+    // always visited, as they may hold anything anywhere.
+    void visitShown(Renderer& renderer, const Transform& parentToWorld, const Rect& shown);
 
     Node() = default;
 

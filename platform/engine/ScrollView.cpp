@@ -257,13 +257,33 @@ void ScrollView::visit(Renderer& renderer, const Transform& parentToWorld) {
         return;
     }
     Transform toWorld = parentToWorld * getNodeToParentTransform();
-    if (clipping) {
-        renderer.pushClip(toWorld.applyToRect({{0, 0}, viewSize}));
+    if (!clipping) {
+        visitChildrenAndDraw(renderer, toWorld);
+        return;
     }
-    visitChildrenAndDraw(renderer, toWorld);
-    if (clipping) {
-        renderer.popClip();
+    renderer.pushClip(toWorld.applyToRect({{0, 0}, viewSize}));
+    // Only the container's children in or near the view are visited, so a
+    // long list costs a frame what its shown part costs. The margin keeps a
+    // child that paints a little beyond its box.
+    const Rect shown{{-viewSize.width / 4, -viewSize.height / 4},
+                     {viewSize.width * 1.5f, viewSize.height * 1.5f}};
+    auto visitChild = [&](Node& child) {
+        if (&child == container.get()) {
+            child.visitShown(renderer, toWorld, shown);
+        } else {
+            child.visit(renderer, toWorld);
+        }
+    };
+    const std::vector<RefPtr<Node>>& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) {
+        visitChild(*children[i]);
     }
+    draw(renderer, toWorld);
+    for (; i < children.size(); ++i) {
+        visitChild(*children[i]);
+    }
+    renderer.popClip();
 }
 
 void ScrollView::onExit() {
