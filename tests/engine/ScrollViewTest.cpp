@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 #include "RecordingRenderer.h"
 
+#include "engine/ColorLayer.h"
 #include "engine/ScrollView.h"
 #include "engine/ScrollViewDelegate.h"
 #include "engine/TableView.h"
@@ -162,6 +163,52 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheContainerAndDrawingIsClipped) {
     view->setClippingToBounds(false);
     step(0);
     EXPECT_TRUE(renderer.clips.empty());
+}
+
+// Rows of 240 down a 2400-high container: a clipping view visits the rows
+// in or near what it shows (a quarter view beyond each edge), and every row
+// when it does not clip.
+TEST_F(ScrollViewTest, OnlyRowsNearTheViewAreVisitedWhileClipping) {
+    struct Case {
+        const char* name;
+        bool clipping;
+        bool atTop;
+        std::vector<int> drawn;
+    };
+    const std::vector<Case> cases = {
+        {"clipped at the top", true, true, {3, 4, 5, 6, 7, 8, 9}},
+        {"clipped at the bottom", true, false, {0, 1, 2, 3, 4, 5, 6}},
+        {"not clipped", false, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (int i = 0; i < 10; ++i) {
+        Node* row = ColorLayer::create({255, 255, 255, 255}, 720, 240);
+        row->setPosition(0, 240.0f * static_cast<float>(i));
+        view->addChild(row);
+    }
+    // A node without an area may hold anything anywhere: always visited.
+    Node* holder = Node::create();
+    holder->addChild(ColorLayer::create({255, 255, 255, 255}, 10, 10));
+    view->addChild(holder);
+    RecordingRenderer renderer;
+    director()->setRenderer(&renderer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setClippingToBounds(c.clipping);
+        view->setContentOffset(c.atTop ? top : view->maxContainerOffset());
+        step(0);
+        const float offset = view->getContentOffset().y;
+        std::vector<int> drawn;
+        bool holderDrawn = false;
+        for (const Rect& rect : renderer.rects) {
+            if (rect.size.height == 10) {
+                holderDrawn = true;
+            } else {
+                drawn.push_back(static_cast<int>((rect.getMinY() - offset) / 240));
+            }
+        }
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_TRUE(holderDrawn);
+    }
 }
 
 // --- table view ---
