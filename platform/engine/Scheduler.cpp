@@ -32,8 +32,22 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
             old.retiring = true;
         }
     }
-    std::erase_if(pendingUpdates, [&](const UpdateEntry& e) { return e.target == target; });
+    hold(target, -static_cast<int>(std::erase_if(
+                     pendingUpdates, [&](const UpdateEntry& e) { return e.target == target; })));
     pendingUpdates.push_back(entry);
+    hold(target, 1);
+    untidy = true;
+}
+
+void Scheduler::hold(const Ref* target, int delta) {
+    if (delta == 0) {
+        return;
+    }
+    auto found = held.try_emplace(target, 0).first;
+    found->second += delta;
+    if (found->second <= 0) {
+        held.erase(found);
+    }
 }
 
 void Scheduler::insertUpdate(const UpdateEntry& entry) {
@@ -42,15 +56,21 @@ void Scheduler::insertUpdate(const UpdateEntry& entry) {
             return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
         });
     updates.insert(at, entry);
+    hold(entry.target, 1);
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
+    if (!holdsAny(target)) {
+        return;
+    }
     for (UpdateEntry& entry : updates) {
         if (entry.target == target) {
             entry.removed = true;
+            untidy = true;
         }
     }
-    std::erase_if(pendingUpdates, [&](const UpdateEntry& e) { return e.target == target; });
+    hold(target, -static_cast<int>(std::erase_if(
+                     pendingUpdates, [&](const UpdateEntry& e) { return e.target == target; })));
     if (passDepth == 0) {
         compact();
     }
@@ -74,12 +94,17 @@ void Scheduler::addTimer(Callback callback, Ref* target, double interval, std::s
     unschedule(key, target);
     timers.push_back(std::make_unique<Timer>(
         Timer{target, std::string(key), std::move(callback), interval, 0, once, paused, false}));
+    hold(target, 1);
 }
 
 void Scheduler::unschedule(std::string_view key, const Ref* target) {
+    if (!holdsAny(target)) {
+        return;
+    }
     for (auto& timer : timers) {
         if (timer->target == target && timer->key == key) {
             timer->removed = true;
+            untidy = true;
         }
     }
     if (passDepth == 0) {
@@ -88,21 +113,27 @@ void Scheduler::unschedule(std::string_view key, const Ref* target) {
 }
 
 bool Scheduler::isScheduled(std::string_view key, const Ref* target) const {
-    return std::any_of(timers.begin(), timers.end(), [&](const auto& t) {
-        return !t->removed && t->target == target && t->key == key;
-    });
+    return holdsAny(target) && std::any_of(timers.begin(), timers.end(), [&](const auto& t) {
+               return !t->removed && t->target == target && t->key == key;
+           });
 }
 
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
+    if (!holdsAny(target)) {
+        return;
+    }
     for (UpdateEntry& entry : updates) {
         if (entry.target == target) {
             entry.removed = true;
+            untidy = true;
         }
     }
-    std::erase_if(pendingUpdates, [&](const UpdateEntry& e) { return e.target == target; });
+    hold(target, -static_cast<int>(std::erase_if(
+                     pendingUpdates, [&](const UpdateEntry& e) { return e.target == target; })));
     for (auto& timer : timers) {
         if (timer->target == target) {
             timer->removed = true;
+            untidy = true;
         }
     }
     if (passDepth == 0) {
@@ -111,6 +142,9 @@ void Scheduler::unscheduleAllForTarget(const Ref* target) {
 }
 
 void Scheduler::pauseTarget(const Ref* target) {
+    if (!holdsAny(target)) {
+        return;
+    }
     for (UpdateEntry& entry : updates) {
         entry.paused = entry.paused || entry.target == target;
     }
@@ -123,6 +157,9 @@ void Scheduler::pauseTarget(const Ref* target) {
 }
 
 void Scheduler::resumeTarget(const Ref* target) {
+    if (!holdsAny(target)) {
+        return;
+    }
     for (UpdateEntry& entry : updates) {
         entry.paused = entry.paused && entry.target != target;
     }
@@ -165,6 +202,7 @@ void Scheduler::fire(size_t index, float dt) {
     if (timer->once) {
         if (timer->elapsed + kTimeEpsilon >= timer->interval) {
             timer->removed = true;
+            untidy = true;
             timer->callback(static_cast<float>(timer->elapsed));
         }
         return;
@@ -187,16 +225,29 @@ void Scheduler::fire(size_t index, float dt) {
 }
 
 void Scheduler::compact() {
-    std::erase_if(updates, [](const UpdateEntry& e) { return e.removed || e.retiring; });
-    for (const UpdateEntry& entry : pendingUpdates) {
+    if (!untidy && pendingUpdates.empty()) {
+        return;
+    }
+    untidy = false;
+    std::erase_if(updates, [this](const UpdateEntry& e) {
+        if (e.removed || e.retiring) {
+            hold(e.target, -1);
+            return true;
+        }
+        return false;
+    });
+    std::vector<UpdateEntry> pending;
+    pending.swap(pendingUpdates);
+    for (const UpdateEntry& entry : pending) {
+        hold(entry.target, -1);
         insertUpdate(entry);
     }
-    pendingUpdates.clear();
     // Callbacks are destroyed outside the vector: their captures may
     // schedule again from a destructor.
     std::vector<std::unique_ptr<Timer>> dropped;
     for (auto& timer : timers) {
         if (timer->removed) {
+            hold(timer->target, -1);
             dropped.push_back(std::move(timer));
         }
     }
@@ -207,10 +258,14 @@ void Scheduler::clear() {
     for (UpdateEntry& entry : updates) {
         entry.removed = true;
     }
+    for (const UpdateEntry& entry : pendingUpdates) {
+        hold(entry.target, -1);
+    }
     pendingUpdates.clear();
     for (auto& timer : timers) {
         timer->removed = true;
     }
+    untidy = true;
     if (passDepth == 0) {
         compact();
     }

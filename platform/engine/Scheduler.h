@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Node;
@@ -75,10 +76,18 @@ private:
     void insertUpdate(const UpdateEntry& entry);
     void fire(size_t index, float dt);
     void compact();
+    // Entries of `target` held in the lists, removed or not yet dropped.
+    bool holdsAny(const Ref* target) const { return held.contains(target); }
+    void hold(const Ref* target, int delta);
 
     std::vector<UpdateEntry> updates;
     std::vector<UpdateEntry> pendingUpdates; // scheduled during a pass
     std::vector<std::unique_ptr<Timer>> timers;
+    // So that a target with nothing scheduled (most nodes entering and
+    // leaving the stage) costs no walk of every entry.
+    std::unordered_map<const Ref*, int> held;
+    // Something was removed or waits to be inserted.
+    bool untidy = false;
     uint64_t nextOrder = 0;
     int passDepth = 0;
 };
