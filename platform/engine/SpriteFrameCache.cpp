@@ -166,6 +166,18 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(std::string_view name) const
     return it == frames.end() ? nullptr : it->second.get();
 }
 
+std::vector<Texture*> SpriteFrameCache::getTextures() const {
+    std::vector<Texture*> textures;
+    std::set<const Texture*> seen;
+    for (const auto& [name, frame] : frames) {
+        Texture* texture = frame->getTexture();
+        if (texture && seen.insert(texture).second) {
+            textures.push_back(texture);
+        }
+    }
+    return textures;
+}
+
 void SpriteFrameCache::removeSpriteFrames() {
     SpriteFrameCache* cache = getInstance();
     cache->frames.clear();

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class SpriteFrame;
 class Texture;
@@ -30,6 +31,8 @@ public:
     // Null when there is no such frame.
     SpriteFrame* getSpriteFrameByName(std::string_view name) const;
     size_t getSpriteFrameCount() const { return frames.size(); }
+    // Each texture the frames are cut from, once.
+    std::vector<Texture*> getTextures() const;
     // Forgets every frame and sheet.
     static void removeSpriteFrames();
 

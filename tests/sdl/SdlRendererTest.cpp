@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextLayout.h"
 #include "engine/sdl/SdlOffscreen.h"
 
@@ -276,6 +277,23 @@ TEST_F(SdlRendererTest, TexturesAreCachedByPathAndMissingFilesFail) {
     EXPECT_NE(loader.getLastError().find("missing.png"), std::string::npos);
     std::ofstream(file("junk.png")) << "not a picture";
     EXPECT_EQ(loader.loadTexture(file("junk.png")), nullptr);
+}
+
+// Sheets loaded before the window are read for it as it opens, not on
+// their first draw; the same picture cut twice is read once.
+TEST_F(SdlRendererTest, SheetsLoadedBeforeTheWindowAreReadAsItOpens) {
+    writeBlocksPng(file("sheet.png"), 8, 8, {{kGreen}});
+    offscreen.reset();
+    Texture* headless = Director::getInstance()->getTextureLoader()->loadTexture(file("sheet.png"));
+    ASSERT_NE(headless, nullptr);
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFrame(SpriteFrame::create(headless, {{0, 0}, {4, 8}}), "left.png");
+    cache->addSpriteFrame(SpriteFrame::create(headless, {{4, 0}, {4, 8}}), "right.png");
+    std::string error;
+    offscreen = SdlOffscreen::create(0.5f, false, error);
+    ASSERT_TRUE(offscreen) << error;
+    EXPECT_EQ(offscreen->getBackend().getTextureLoader().getCachedCount(), 1u);
+    SpriteFrameCache::removeSpriteFrames();
 }
 
 // Sheets loaded before the window (headless textures) and sprites kept

@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/SpriteFrameCache.h"
 
 SdlBackend::SdlBackend(SDL_Renderer* sdlRenderer, bool withAudio)
     : rendererLife(std::make_shared<int>(0)), textureLoader(sdlRenderer, rendererLife),
@@ -14,6 +15,12 @@ SdlBackend::SdlBackend(SDL_Renderer* sdlRenderer, bool withAudio)
     director->setRenderer(&renderer);
     director->setTextureLoader(&textureLoader);
     director->setTextMeasurer(&textMeasurer);
+    // Sheets loaded before this backend hold another backend's textures;
+    // they are read again now rather than on their first draw, which may
+    // fall in the middle of an animation.
+    for (const Texture* texture : SpriteFrameCache::getInstance()->getTextures()) {
+        textureLoader.getSdlTexture(texture);
+    }
     if (audio) {
         Audio::getInstance()->setOutput(audio.get());
     }
