@@ -3,7 +3,8 @@
 // has crossed the word and the score panel has gone (about 4.8 s). Reports
 // the longest frame and the median one, headless and drawn off screen by
 // SDL's software renderer at 405 x 720 and 720 x 1280, and the longest
-// frame of the first turn apart (it opens fonts and renders texts anew).
+// frame of the first turn apart (it opens fonts and renders texts anew),
+// also as "ratio" lines against the 1/60 s frame.
 //
 //   SDL_VIDEODRIVER=dummy bench_turn
 
@@ -27,8 +28,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -46,6 +49,9 @@ constexpr Point kSubmit{660, 1230};
 constexpr double kFrame = 1.0 / 60;
 
 TestClock benchClock;
+// The longest frame of the first turn, by window size, for the lines after
+// the table.
+std::map<std::string, double> firstTurnLongest;
 
 bool setUpGame(TestHost& host) {
     Director::reset();
@@ -112,7 +118,7 @@ std::vector<double> playOneTurn() {
 }
 
 // scale 0: headless.
-void turnFrames(benchmark::State& state, float scale) {
+void turnFrames(benchmark::State& state, float scale, const char* size) {
     TestHost host;
     if (!setUpGame(host)) {
         state.SkipWithError("no generated sheets");
@@ -143,6 +149,9 @@ void turnFrames(benchmark::State& state, float scale) {
     std::sort(later.begin(), later.end());
     state.counters["frames"] = static_cast<double>(first.size());
     state.counters["first_turn_longest_ms"] = *std::max_element(first.begin(), first.end());
+    if (scale > 0) {
+        firstTurnLongest[size] = state.counters["first_turn_longest_ms"];
+    }
     state.counters["longest_ms"] = later.back();
     state.counters["median_ms"] = later[later.size() / 2];
     offscreen.reset();
@@ -152,13 +161,13 @@ void turnFrames(benchmark::State& state, float scale) {
 }
 
 void TurnHeadless(benchmark::State& state) {
-    turnFrames(state, 0);
+    turnFrames(state, 0, "headless");
 }
 void TurnOffscreen405x720(benchmark::State& state) {
-    turnFrames(state, 405.0f / 720.0f);
+    turnFrames(state, 405.0f / 720.0f, "405x720");
 }
 void TurnOffscreen720x1280(benchmark::State& state) {
-    turnFrames(state, 1.0f);
+    turnFrames(state, 1.0f, "720x1280");
 }
 
 BENCHMARK(TurnHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -178,6 +187,12 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"TurnOffscreen405x720/iterations:5", "TurnHeadless/iterations:5"},
          {"TurnOffscreen720x1280/iterations:5", "TurnOffscreen405x720/iterations:5"}});
+    for (const auto& [size, longest] : firstTurnLongest) {
+        std::printf("ratio turn_first_longest_%s_vs_frame = %.2f\n", size.c_str(),
+                    longest / (1000.0 / 60));
+        std::printf("first turn, longest frame at %s = %.2f ms (aim <= 16.7 ms)\n", size.c_str(),
+                    longest);
+    }
     std::filesystem::remove(store);
     SDL_Quit();
     return status;
