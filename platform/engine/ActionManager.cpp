@@ -74,11 +74,13 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     if (const std::vector<Entry*>* list = entriesOf(target)) {
         // Copied: each removal shortens the list and may drop it.
         std::vector<Entry*> live = *list;
+        ++walkDepth;
         for (Entry* entry : live) {
             if (!entry->removed) {
                 removeEntry(*entry);
             }
         }
+        --walkDepth;
     }
     settle();
 }
@@ -133,7 +135,9 @@ void ActionManager::update(double dt) {
     }
     if (--passDepth == 0) {
         // The pass walked every entry already.
-        compact();
+        if (walkDepth == 0) {
+            compact();
+        }
         settle();
     }
 }
@@ -142,7 +146,7 @@ void ActionManager::settle() {
     if (passDepth > 0) {
         return;
     }
-    if (removedCount >= kCompactAfter && removedCount * 2 >= entries.size()) {
+    if (walkDepth == 0 && removedCount >= kCompactAfter && removedCount * 2 >= entries.size()) {
         compact();
     }
     std::vector<RefPtr<Action>> dropped;
@@ -158,12 +162,14 @@ void ActionManager::compact() {
 
 void ActionManager::clear() {
     // By index: stopping an action may start another.
+    ++walkDepth;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i]->removed) {
             removeEntry(*entries[i]);
         }
     }
-    if (passDepth == 0) {
+    --walkDepth;
+    if (passDepth == 0 && walkDepth == 0) {
         compact();
     }
     settle();

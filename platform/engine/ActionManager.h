@@ -64,4 +64,7 @@ private:
     std::vector<RefPtr<Action>> released;
     size_t removedCount = 0;
     int passDepth = 0;
+    // A removal walk runs: a stopped action's callback may remove more, but
+    // the entries stay put until the walk ends.
+    int walkDepth = 0;
 };

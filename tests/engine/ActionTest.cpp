@@ -6,6 +6,8 @@
 #include "engine/Texture.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,61 @@ TEST_F(ActionTest, CallbackMayRemoveItsNodeOrStopEveryAction) {
         EXPECT_EQ(after, 0);
         EXPECT_EQ(target->getParent() == scene, test.stillOnStage);
         EXPECT_EQ(target->getPositionY(), 0);
+    }
+}
+
+// An action whose stop runs `onStop` once.
+class StopHook : public Action {
+public:
+    explicit StopHook(std::function<void()> onStop) : onStop(std::move(onStop)) { autorelease(); }
+    void step(double) override {}
+    bool isDone() const override { return false; }
+    void stop() override {
+        Action::stop();
+        if (auto hook = std::exchange(onStop, nullptr)) {
+            hook();
+        }
+    }
+
+private:
+    std::function<void()> onStop;
+};
+
+// Stopping one action stops many others, its node's next one among them,
+// while the node's actions are being stopped or everything is dropped.
+TEST_F(ActionTest, StoppingActionsFromAStoppedActionLeavesTheRestConsistent) {
+    const std::vector<std::pair<const char*, std::function<void(Node*)>>> cases = {
+        {"stop every action of the node", [](Node* n) { n->stopAllActions(); }},
+        {"drop everything", [](Node*) { Director::getInstance()->getActionManager()->clear(); }},
+    };
+    for (const auto& [name, stopAll] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<RefPtr<Node>> others;
+        for (int i = 0; i < 100; ++i) {
+            others.emplace_back(Node::create());
+            scene->addChild(others.back());
+            others.back()->runAction(MoveBy::create(1, {1, 0}));
+        }
+        Node* target = Node::create();
+        scene->addChild(target);
+        Action* next = MoveBy::create(1, {1, 0});
+        target->runAction(new StopHook([&] {
+            for (const RefPtr<Node>& other : others) {
+                other->stopAllActions();
+            }
+            target->stopAction(next);
+        }));
+        target->runAction(next);
+        target->runAction(MoveBy::create(1, {0, 1}));
+        stopAll(target);
+        EXPECT_EQ(target->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(others.front()->getNumberOfRunningActions(), 0u);
+        step(0.5);
+        EXPECT_EQ(target->getPosition(), Point{});
+        for (const RefPtr<Node>& other : others) {
+            other->removeFromParent();
+        }
+        target->removeFromParent();
     }
 }
 
