@@ -100,10 +100,13 @@ public:
         center->setIsInForground(true);
         UserDefault::getInstance()->setStringForKey(kLocalUserInfoKey, player("me", "Ann"));
         host.install();
-        std::string error;
-        if (drawn && !(offscreen = SdlOffscreen::create(405.0f / 720.0f, false, error))) {
-            std::fprintf(stderr, "bench_list: %s\n", error.c_str());
-            std::exit(1);
+        if (drawn) {
+            auto made = SdlOffscreen::create(405.0f / 720.0f, false);
+            if (!made) {
+                std::fprintf(stderr, "bench_list: %s\n", made.getError().c_str());
+                std::exit(1);
+            }
+            offscreen = std::move(*made);
         }
         Scene* scene = GameDirector::scene();
         director->runWithScene(scene);

@@ -289,9 +289,9 @@ TEST_F(SdlRendererTest, SheetsLoadedBeforeTheWindowAreReadAsItOpens) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     cache->addSpriteFrame(SpriteFrame::create(headless, {{0, 0}, {4, 8}}), "left.png");
     cache->addSpriteFrame(SpriteFrame::create(headless, {{4, 0}, {4, 8}}), "right.png");
-    std::string error;
-    offscreen = SdlOffscreen::create(0.5f, false, error);
-    ASSERT_TRUE(offscreen) << error;
+    auto made = SdlOffscreen::create(0.5f, false);
+    ASSERT_TRUE(made) << made.getError();
+    offscreen = std::move(*made);
     EXPECT_EQ(offscreen->getBackend().getTextureLoader().getCachedCount(), 1u);
     SpriteFrameCache::removeSpriteFrames();
 }
