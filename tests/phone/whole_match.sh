@@ -69,7 +69,6 @@ ann_turns() {
     db "SELECT COUNT(*) FROM turns JOIN users ON users.id = turns.user_id
         WHERE users.nickname = 'Ann'" 2>/dev/null || echo 0
 }
-db() { sqlite3 "$work/server.sqlite3" "$1"; }
 # The match on the server has no neutral tile left (an unreadable record is
 # not over).
 match_over() {
