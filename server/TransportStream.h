@@ -3,8 +3,8 @@
 // The byte stream under one connection: the accepted socket itself, or TLS
 // over it, chosen when the connection is accepted. Both speak the same
 // asynchronous reads and writes, so the HTTP and WebSocket code above does
-// not care which it has. Included by the transport's implementation alone:
-// it brings in Asio's TLS headers.
+// not care which it has. Included by the implementations of connections
+// alone: it brings in Asio's TLS headers.
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>

@@ -2,6 +2,7 @@
 
 #include "protocol/Bearer.h"
 #include "protocol/KeySubprotocol.h"
+#include "transport/TransportStream.h"
 
 #include "KeyHash.h"
 #include "Log.h"
@@ -9,7 +10,6 @@
 #include "ParsedRequest.h"
 #include "RateLimiter.h"
 #include "RealAddress.h"
-#include "TransportStream.h"
 #include "WebFiles.h"
 
 #include <boost/asio/ip/tcp.hpp>

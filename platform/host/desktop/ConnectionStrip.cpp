@@ -28,3 +28,7 @@ bool ConnectionStrip::init() {
     addChild(label);
     return true;
 }
+
+void ConnectionStrip::setTrouble(const std::string& trouble) {
+    label->setString(trouble.empty() ? std::string(kText) : trouble + " \u2014 retrying\u2026");
+}
