@@ -7,11 +7,14 @@
 # renewed certificate read on SIGHUP (and a broken one, which is kept out)
 # drops no connection and loses no acknowledged turn, and new handshakes
 # show the renewed certificate.
-#   tls_match.sh CLIENT SERVER BOT WORKDIR
+# Last, HAProxy terminates TLS with the cluster's own certificate in front of
+# a plain server, and the client plays a whole match through it.
+#   tls_match.sh CLIENT SERVER BOT WORKDIR [HAPROXY]
 set -uo pipefail
-client=$1 server=$2 bot=$3 work=$4
+client=$1 server=$2 bot=$3 work=$4 haproxy=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_ca.sh"
+source "$here/../../scripts/cluster-tls.sh"
 rm -rf "$work" && mkdir -p "$work/shots"
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done; }
@@ -132,4 +135,41 @@ wait $server_pid
 stored=$(sqlite3 "$work/server.sqlite3" "SELECT COUNT(*) FROM turns")
 [ "$stored" -ge "$acknowledged" ] || fail "$acknowledged turns acknowledged, $stored stored"
 echo "$acknowledged turns acknowledged, $stored stored"
+
+[ -n "$haproxy" ] || { echo "1 passed, 0 failed (HAProxy not installed: its part skipped)"; exit 0; }
+"$server" --listen 127.0.0.1:0 --db "$work/plain.sqlite3" --max-per-address 1000000 \
+    >"$work/plain.log" 2>&1 &
+plain_pid=$!
+pids+=($plain_pid)
+await_line "listening on" "$work/plain.log" $plain_pid 120 || fail "the plain server did not start"
+plain=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/plain.log")
+cluster_certificate "$work/cluster-tls" || fail "the cluster's certificate was not made"
+front=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cat >"$work/haproxy.cfg" <<CFG
+defaults
+    mode http
+    timeout connect 5s
+    timeout client 60s
+    timeout server 60s
+    timeout tunnel 1h
+frontend players
+    bind 127.0.0.1:$front ssl crt $work/cluster-tls/haproxy.pem ssl-min-ver TLSv1.2 alpn http/1.1
+    default_backend game
+backend game
+    server game1 127.0.0.1:$plain
+CFG
+"$haproxy" -f "$work/haproxy.cfg" -db >"$work/haproxy.log" 2>&1 &
+pids+=($!)
+"$bot" --practice --server "127.0.0.1:$plain" --identity "$work/bot2.json" --think 100 \
+    >"$work/bot2.log" 2>&1 &
+pids+=($!)
+await_line "logged in as" "$work/bot2.log" $! 120 || fail "the bot did not sign in on the plain server"
+sed 's/type Ann/type Bea/' "$work/play.script" >"$work/front.script"
+timeout 600 "$client" --headless --server "wss://localhost:$front/" \
+    --ca "$work/cluster-tls/ca.pem" --data-dir "$work/bea" --script "$work/front.script" \
+    --autoplay Bea >"$work/front.log" 2>&1
+status=$?
+[ $status -eq 0 ] || fail "the match through HAProxy ended with $status"
+grep -q "^Bea: match over" "$work/front.log" || fail "the match through HAProxy did not end"
+echo "through HAProxy's TLS: $(grep -c '^Bea plays ' "$work/front.log") turns, $(grep '^Bea: match over' "$work/front.log")"
 echo "1 passed, 0 failed"
