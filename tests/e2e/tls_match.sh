@@ -40,8 +40,8 @@ test_cert "$work" test server "IP:127.0.0.1" || fail "cannot make the server's c
     --tls-key "$work/server.key" >"$work/server.log" 2>&1 &
 server_pid=$!
 pids+=($server_pid)
-await_line "listening on TLS" "$work/server.log" $server_pid 120 || fail "server did not start"
-port=$(sed -n 's/.*listening on TLS 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/server.log")
+await_line "listening on .*, TLS only" "$work/server.log" $server_pid 120 || fail "server did not start"
+port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/server.log")
 
 # A certificate file that is not one is a clear error at start.
 "$server" --listen 127.0.0.1:0 --db "$work/other.sqlite3" --tls-cert "$work/server.key" \

@@ -28,7 +28,7 @@ start_server() { # LOG ARGS...: the port it listens on
     "$server" --listen 127.0.0.1:0 "${@:2}" >"$work/$1" 2>&1 &
     pids+=($!)
     await_line "listening on" "$work/$1" $! 120 || fail "server $1 did not start"
-    sed -n 's/.*listening on \(TLS \)\?127\.0\.0\.1:\([0-9]*\) .*/\2/p' "$work/$1"
+    sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/$1"
 }
 shell() { # LOG URL CA SCRIPT [ARGS...]
     timeout 600 "$java" -Xcheck:jni -Xmx256m -Dglyphmoor.library="$library" -jar "$jar" \
