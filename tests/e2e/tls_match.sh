@@ -36,7 +36,8 @@ test_ca "$work" stranger || fail "cannot make a second authority"
 # For the address alone, so "localhost" is a name it does not carry.
 test_cert "$work" test server "IP:127.0.0.1" || fail "cannot make the server's certificate"
 
-"$server" --listen 127.0.0.1:0 --db "$work/server.sqlite3" --tls-cert "$work/server.pem" \
+"$server" --listen 127.0.0.1:0 --db "$work/server.sqlite3" --new-account-burst 1000 \
+    --tls-cert "$work/server.pem" \
     --tls-key "$work/server.key" >"$work/server.log" 2>&1 &
 server_pid=$!
 pids+=($server_pid)
