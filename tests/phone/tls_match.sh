@@ -78,23 +78,7 @@ done
 
 [ -n "$haproxy" ] || { echo "1 passed, 0 failed (HAProxy not installed: its part skipped)"; exit 0; }
 plain=$(start_server plain.log --db "$work/plain.sqlite3" --max-per-address 1000000)
-cluster_certificate "$work/cluster-tls" || fail "the cluster's certificate was not made"
-front=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/haproxy.cfg" <<CFG
-defaults
-    mode http
-    timeout connect 5s
-    timeout client 60s
-    timeout server 60s
-    timeout tunnel 1h
-frontend players
-    bind 127.0.0.1:$front ssl crt $work/cluster-tls/haproxy.pem ssl-min-ver TLSv1.2 alpn http/1.1
-    default_backend game
-backend game
-    server game1 127.0.0.1:$plain
-CFG
-"$haproxy" -f "$work/haproxy.cfg" -db >"$work/haproxy.log" 2>&1 &
-pids+=($!)
+tls_front "$work" "$haproxy" "$plain" || fail "HAProxy's certificate was not made"
 "$bot" --practice --server "127.0.0.1:$plain" --identity "$work/bot2.json" --think 100 \
     >"$work/bot2.log" 2>&1 &
 pids+=($!)
