@@ -93,9 +93,9 @@ refused() {
     echo "$name: refused and retried"
 }
 refused wrong-name "wss://localhost:$port/" "$work/test-ca.pem" \
-    "Not connected: the server's certificate is for another address"
+    "The server's certificate is for another address"
 refused untrusted "wss://127.0.0.1:$port/" "$work/stranger-ca.pem" \
-    "Not connected: the server's certificate is not from anyone trusted"
+    "The server's certificate is not from anyone trusted"
 
 # Renewals under load.
 fingerprint() {

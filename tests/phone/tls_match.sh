@@ -69,7 +69,7 @@ for case in "wrong-name wss://localhost:$port/ test for another address" \
     read -r name url ca words <<<"$case"
     before=$(grep -c "TLS handshake failed" "$work/server.log")
     shell "$name.log" "$url" "$work/$ca-ca.pem" "$work/refused.script"
-    grep -q "^connection: Not connected: the server's certificate is $words" "$work/$name.log" ||
+    grep -q "^connection: The server's certificate is $words" "$work/$name.log" ||
         fail "$name: the player was not told the certificate is $words"
     [ "$(grep -c "TLS handshake failed" "$work/server.log")" -ge $((before + 2)) ] ||
         fail "$name: the shell did not try again"

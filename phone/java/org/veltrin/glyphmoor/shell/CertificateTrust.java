@@ -71,23 +71,23 @@ final class CertificateTrust {
         boolean refused = false;
         for (Throwable cause = failure; cause != null; cause = cause.getCause()) {
             if (cause instanceof CertificateExpiredException) {
-                return "Not connected: the server's certificate has expired";
+                return "The server's certificate has expired";
             }
             if (cause instanceof CertificateNotYetValidException) {
-                return "Not connected: the server's certificate is not valid yet";
+                return "The server's certificate is not valid yet";
             }
             if (cause instanceof CertPathBuilderException
                     || cause instanceof CertPathValidatorException) {
-                return "Not connected: the server's certificate is not from anyone trusted";
+                return "The server's certificate is not from anyone trusted";
             }
             String message = String.valueOf(cause.getMessage());
             if (cause instanceof CertificateException && (message.startsWith("No name matching")
                     || message.startsWith("No subject alternative"))) {
-                return "Not connected: the server's certificate is for another address";
+                return "The server's certificate is for another address";
             }
             refused = refused || cause instanceof CertificateException;
         }
-        return refused ? "Not connected: the server's certificate was refused" : null;
+        return refused ? "The server's certificate was refused" : null;
     }
 
     /** Trusted when either manager trusts it; the name checks are each manager's own. */
