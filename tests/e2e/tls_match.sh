@@ -56,18 +56,7 @@ grep -q "is not a PEM certificate chain" "$work/refused-start.log" ||
 pids+=($!)
 await_line "logged in as" "$work/bot.log" $! 120 || fail "the bot did not sign in over TLS"
 
-cat >"$work/play.script" <<'SCRIPT'
-await 120 New Game
-tap 360 1160
-await 120 Please Write Your Nickname!
-wait 0.5
-type Ann
-wait 0.2
-tap 360 693
-await 120 RECENT PLAYERS
-wait 0.5
-tap 360 790
-SCRIPT
+cp "$here/play_now.script" "$work/play.script"
 timeout 600 "$client" --headless --server "wss://127.0.0.1:$port/" --ca "$work/test-ca.pem" \
     --data-dir "$work/ann" --script "$work/play.script" --autoplay Ann --shots "$work/shots" \
     >"$work/play.log" 2>&1

@@ -35,18 +35,7 @@ shell() { # LOG URL CA SCRIPT [ARGS...]
         --resources "$resources" --server "$2" --ca "$3" --data-dir "$work/${1%.log}" \
         --script "$4" "${@:5}" >"$work/$1" 2>&1
 }
-cat >"$work/play.script" <<'SCRIPT'
-await 120 New Game
-tap 360 1160
-await 120 Please Write Your Nickname!
-wait 0.5
-type Ann
-wait 0.2
-tap 360 693
-await 120 RECENT PLAYERS
-wait 0.5
-tap 360 790
-SCRIPT
+cp "$here/../e2e/play_now.script" "$work/play.script"
 whole_match() { # LOG URL CA
     shell "$1" "$2" "$3" "$work/play.script" --autoplay Ann || fail "$1: the shell ended with $?"
     grep -q "^match over" "$work/$1" || fail "$1: the match did not end"
