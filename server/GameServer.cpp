@@ -62,12 +62,13 @@ Expected<std::unique_ptr<GameServer>> GameServer::start(const ServerSettings& se
     if (!listening) {
         return Result::failure(listening.getError());
     }
-    Log::line("listening on " + settings.transport.host + ":" + std::to_string(server->getPort()) +
-              " with " + std::to_string(server->words.getSize()) + " words, database " +
+    Log::line("listening on " + settings.transport.host + ":" + std::to_string(server->getPort()) + " with " +
+              std::to_string(server->words.getSize()) + " words, database " +
               describeStoreLocation(settings.databasePath) +
               (settings.transport.webDirectory.empty()
                    ? std::string()
-                   : ", web page from " + settings.transport.webDirectory));
+                   : ", web page from " + settings.transport.webDirectory) +
+              (settings.transport.tls.isSet() ? ", TLS only" : ""));
     return server;
 }
 

@@ -32,6 +32,8 @@ public:
     void expireMoves() { committer->sweepNow(); }
     // See GroupCommitter::requestBackup.
     void requestBackup() { committer->requestBackup(); }
+    // See WebSocketServer::reloadTls.
+    Outcome reloadTls() { return transport->reloadTls(); }
 
     void stop();
 

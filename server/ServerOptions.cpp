@@ -162,6 +162,10 @@ po::options_description describeServer() {
             .c_str());
     add("web", optionValue("DIR"),
         "also serve the built web page in DIR (its index.html at /) on the same port");
+    add("tls-cert", optionValue("FILE"),
+        "speak TLS alone (wss://, https://) with this PEM certificate, its chain after it; "
+        "SIGHUP reads it and the key again");
+    add("tls-key", optionValue("FILE"), "the certificate's unencrypted PEM private key");
     add("max-connections", optionValue("N"),
         withDefault("open connections at most", std::to_string(defaults.transport.maxConnections))
             .c_str());
@@ -267,6 +271,18 @@ Expected<ServerOptions> ServerOptions::parse(int argc, const char* const* argv) 
             return Result::failure("--web wants a folder");
         }
         settings.transport.webDirectory = *value;
+    }
+    for (auto [name, file] : {std::pair{"tls-cert", &settings.transport.tls.certificateFile},
+                              std::pair{"tls-key", &settings.transport.tls.keyFile}}) {
+        if (const std::string* value = findOptionValue(values, name)) {
+            if (value->empty()) {
+                return Result::failure(std::string("--") + name + " wants a file");
+            }
+            *file = *value;
+        }
+    }
+    if (settings.transport.tls.certificateFile.empty() != settings.transport.tls.keyFile.empty()) {
+        return Result::failure("--tls-cert and --tls-key go together");
     }
     if (const std::string* value = findOptionValue(values, "threads")) {
         if (!parseWholeNumber(*value, settings.transport.threads) ||

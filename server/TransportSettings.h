@@ -2,6 +2,7 @@
 
 // Limits and sizes of the WebSocket side of the server.
 
+#include "TlsIdentity.h"
 #include "protocol/ProtocolLimits.h"
 
 #include <chrono>
@@ -46,4 +47,6 @@ struct TransportSettings {
     double busyShare = 0.9;
     // The built web page served on the same port; empty serves none.
     std::string webDirectory;
+    // Set: the port speaks TLS only (wss:// and https://).
+    TlsFiles tls;
 };

@@ -2,6 +2,7 @@
 
 #include "protocol/Bearer.h"
 #include "protocol/KeySubprotocol.h"
+#include "transport/TransportStream.h"
 
 #include "KeyHash.h"
 #include "Log.h"
@@ -34,6 +35,7 @@ namespace websocket = beast::websocket;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using error_code = boost::system::error_code;
+using transport::TransportStream;
 
 namespace {
 
@@ -103,6 +105,15 @@ struct WebSocketServer::Impl {
     }
     bool isTrusted(const std::string& address) const { return trusted.count(address) > 0; }
 
+    // What a new connection gets: TLS over the socket, or the socket alone.
+    TransportStream makeStream(tcp::socket socket) {
+        std::lock_guard lock(tlsMutex);
+        if (tls) {
+            return TransportStream(std::move(socket), tls);
+        }
+        return TransportStream(std::move(socket));
+    }
+
     TransportSettings settings;
     GroupCommitter& committer;
     PeerRegistry& registry;
@@ -121,12 +132,14 @@ struct WebSocketServer::Impl {
     std::optional<net::steady_timer> sweepTimer;
     std::vector<std::thread> threads;
     std::optional<WebFiles> files;
+    std::mutex tlsMutex;
+    std::shared_ptr<net::ssl::context> tls;
 };
 
 class Connection : public Peer, public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, WebSocketServer::Impl& server)
-        : server(server), ws(std::move(socket)),
+        : server(server), ws(server.makeStream(std::move(socket))),
           limiter(server.settings.messagesPerSecond, server.settings.messageBurst) {
         context.peerName = describe(beast::get_lowest_layer(ws));
         error_code ignored;
@@ -170,6 +183,25 @@ public:
         } else {
             readRequest();
         }
+    }
+
+    // TLS first when the port speaks it; then the connection is admitted.
+    void begin() {
+        if (!ws.next_layer().isSecure()) {
+            start();
+            return;
+        }
+        armTimer(server.settings.handshakeTimeout, "TLS handshake timed out");
+        ws.next_layer().getTls().async_handshake(
+            net::ssl::stream_base::server, [self = shared_from_this()](error_code ec) {
+                if (ec) {
+                    self->timer.reset();
+                    Log::line(self->context.peerName + " TLS handshake failed: " +
+                              (self->closeReason.empty() ? ec.message() : self->closeReason));
+                    return;
+                }
+                self->start();
+            });
     }
 
     void deliver(std::vector<std::shared_ptr<const std::string>> texts,
@@ -360,8 +392,9 @@ private:
                               }
                               self->timer.reset();
                               error_code ignored;
-                              self->ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
-                              self->ws.next_layer().close(ignored);
+                              auto& socket = beast::get_lowest_layer(self->ws);
+                              socket.shutdown(tcp::socket::shutdown_both, ignored);
+                              socket.close(ignored);
                           });
     }
 
@@ -741,7 +774,7 @@ private:
     std::string peerAddress; // the other end of the socket
     bool admitted = false;   // counted for context.address
     int64_t openedAt = 0;
-    websocket::stream<tcp::socket> ws;
+    websocket::stream<TransportStream> ws;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::empty_body>> parser;
     std::optional<net::steady_timer> timer;
@@ -813,7 +846,7 @@ void WebSocketServer::Impl::onAccept(error_code ec, tcp::socket socket) {
         });
         return;
     }
-    std::make_shared<Connection>(std::move(socket), *this)->start();
+    std::make_shared<Connection>(std::move(socket), *this)->begin();
     acceptNext();
 }
 
@@ -864,6 +897,13 @@ WebSocketServer::~WebSocketServer() {
 
 Outcome WebSocketServer::start() {
     Impl& s = *impl;
+    if (s.settings.tls.isSet()) {
+        auto tls = loadTlsIdentity(s.settings.tls);
+        if (!tls) {
+            return Outcome::failure(tls.getError());
+        }
+        s.tls = std::move(*tls);
+    }
     if (!s.settings.webDirectory.empty()) {
         Expected<WebFiles> files = WebFiles::open(s.settings.webDirectory);
         if (!files) {
@@ -950,6 +990,27 @@ void WebSocketServer::stop() {
         thread.join();
     }
     s.threads.clear();
+}
+
+Outcome WebSocketServer::reloadTls() {
+    Impl& s = *impl;
+    if (!s.settings.tls.isSet()) {
+        return Outcome::failure("the server speaks no TLS (no --tls-cert)");
+    }
+    auto tls = loadTlsIdentity(s.settings.tls);
+    if (!tls) {
+        return Outcome::failure(tls.getError());
+    }
+    std::shared_ptr<net::ssl::context> old;
+    {
+        std::lock_guard lock(s.tlsMutex);
+        old = std::exchange(s.tls, std::move(*tls));
+    }
+    return succeeded();
+}
+
+bool WebSocketServer::isSecure() const {
+    return impl->settings.tls.isSet();
 }
 
 size_t WebSocketServer::getConnectionCount() const {

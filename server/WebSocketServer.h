@@ -7,8 +7,8 @@
 // Plain HTTP (GET and HEAD) is answered by path: kHealthPath answers 200
 // while a turn could be committed now, 503 when not (see
 // GroupCommitter::canCommitNow), for load balancers; any other path is a
-// file of the web page when one is served (WebFiles). Boost.Beast stays
-// inside the implementation.
+// file of the web page when one is served (WebFiles). With TLS files set,
+// the port speaks TLS alone. Boost.Beast stays inside the implementation.
 
 #include "GroupCommitter.h"
 #include "PeerRegistry.h"
@@ -38,6 +38,11 @@ public:
     void stop();
 
     size_t getConnectionCount() const;
+
+    // Reads the TLS certificate and key again; connections opened from now
+    // on use them, open ones keep theirs. On failure the old ones stay.
+    Outcome reloadTls();
+    bool isSecure() const;
 
     // Closes the connections whose log-in deadline has passed by the clock.
     // Runs every second by itself; tests that move their clock call it.

@@ -1,14 +1,19 @@
 #include "BotConnection.h"
 
+#include "transport/TransportStream.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+
+#include <openssl/ssl.h>
 
 #include <future>
 #include <optional>
@@ -21,11 +26,13 @@ namespace websocket = beast::websocket;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using error_code = boost::system::error_code;
+using transport::TransportStream;
 
 struct BotLoop::Impl {
     net::io_context ioc;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::vector<std::thread> threads;
+    std::shared_ptr<net::ssl::context> tls;
 };
 
 BotLoop::BotLoop() : impl(std::make_unique<Impl>()) {}
@@ -48,6 +55,25 @@ void BotLoop::stop() {
         thread.join();
     }
     impl->threads.clear();
+}
+
+Outcome BotLoop::useTls(const BotTls& tls) {
+    if (!tls.enabled) {
+        impl->tls.reset();
+        return succeeded();
+    }
+    auto context = std::make_shared<net::ssl::context>(net::ssl::context::tls_client);
+    context->set_default_verify_paths();
+    context->set_verify_mode(net::ssl::verify_peer);
+    if (!tls.caFile.empty()) {
+        error_code ec;
+        context->load_verify_file(tls.caFile, ec);
+        if (ec) {
+            return Outcome::failure("cannot trust the CA in " + tls.caFile + ": " + ec.message());
+        }
+    }
+    impl->tls = std::move(context);
+    return succeeded();
 }
 
 void BotLoop::after(std::chrono::milliseconds delay, std::function<void()> task) {
@@ -77,8 +103,10 @@ namespace {
 class BeastConnection : public BotConnection, public std::enable_shared_from_this<BeastConnection> {
 public:
     BeastConnection(BotLoop& loop, Handlers handlers)
-        : strand(net::make_strand(loop.getImpl().ioc)), ws(strand), resolver(strand),
-          handlers(std::move(handlers)) {}
+        : strand(net::make_strand(loop.getImpl().ioc)),
+          ws(loop.getImpl().tls ? TransportStream(tcp::socket(strand), loop.getImpl().tls)
+                                : TransportStream(tcp::socket(strand))),
+          resolver(strand), handlers(std::move(handlers)) {}
 
     void start(const std::string& host, uint16_t port, const std::string& key) {
         std::string header = "Bearer " + key;
@@ -95,7 +123,7 @@ public:
                     return;
                 }
                 net::async_connect(
-                    self->ws.next_layer(), found,
+                    beast::get_lowest_layer(self->ws), found,
                     [self](error_code ec, const tcp::endpoint&) { self->onConnect(ec); });
             });
     }
@@ -137,7 +165,7 @@ public:
                 self->ws.async_close(websocket::close_code::normal, [self](error_code) {});
             } else if (!self->open) {
                 error_code ignored;
-                self->ws.next_layer().close(ignored);
+                beast::get_lowest_layer(self->ws).close(ignored);
             }
         });
     }
@@ -148,7 +176,26 @@ private:
             fail("cannot connect: " + ec.message());
             return;
         }
-        ws.next_layer().set_option(tcp::no_delay(true));
+        beast::get_lowest_layer(ws).set_option(tcp::no_delay(true));
+        if (!ws.next_layer().isSecure()) {
+            upgrade();
+            return;
+        }
+        auto& tls = ws.next_layer().getTls();
+        // The name for SNI and the name the certificate must carry.
+        SSL_set_tlsext_host_name(tls.native_handle(), host.c_str());
+        tls.set_verify_callback(net::ssl::host_name_verification(host));
+        tls.async_handshake(net::ssl::stream_base::client,
+                            [self = shared_from_this()](error_code ec) {
+                                if (ec) {
+                                    self->fail("TLS handshake failed: " + ec.message());
+                                    return;
+                                }
+                                self->upgrade();
+                            });
+    }
+
+    void upgrade() {
         ws.async_handshake(host, "/", [self = shared_from_this()](error_code ec) {
             if (ec) {
                 self->fail("handshake failed: " + ec.message());
@@ -207,14 +254,14 @@ private:
         finished = true;
         open = false;
         error_code ignored;
-        ws.next_layer().close(ignored);
+        beast::get_lowest_layer(ws).close(ignored);
         if (handlers.onClose) {
             handlers.onClose(reason);
         }
     }
 
     net::strand<net::io_context::executor_type> strand;
-    websocket::stream<tcp::socket> ws;
+    websocket::stream<TransportStream> ws;
     tcp::resolver resolver;
     beast::flat_buffer buffer;
     Handlers handlers;

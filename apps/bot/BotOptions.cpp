@@ -32,6 +32,8 @@ po::options_description describeBot() {
     add("load", optionValue("N"), "run N simulated players and report turns per second");
     add("server", optionValue("HOST:PORT"),
         withDefault("the game server", hostPort(practice.host, practice.port)).c_str());
+    add("tls", "speak TLS (wss://), checking the server's certificate and name");
+    add("ca", optionValue("FILE"), "also trust this PEM certificate authority; implies --tls");
     add("words", optionValue("DIR"),
         withDefault("word lists", GLYPHMOOR_DEFAULT_WORDS_DIR).c_str());
     add("help,h", "show this text");
@@ -108,6 +110,15 @@ Expected<BotOptions> BotOptions::parse(int argc, const char* const* argv) {
     }
     if (values.count("echo") && values.count("idle")) {
         return Result::failure("--echo and --idle exclude each other");
+    }
+    if (values.count("tls")) {
+        options.practice.tls.enabled = options.load.tls.enabled = true;
+    }
+    if (const std::string* text = findOptionValue(values, "ca")) {
+        if (text->empty()) {
+            return Result::failure("--ca wants a file");
+        }
+        options.practice.tls = options.load.tls = BotTls{true, *text};
     }
     if (values.count("echo")) {
         options.load.mode = LoadSettings::Mode::kEcho;

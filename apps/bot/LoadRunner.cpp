@@ -299,6 +299,10 @@ LoadRunner::LoadRunner(const LoadSettings& settings, const WordFinder* finder)
 LoadReport LoadRunner::run(const std::function<void(int)>& onReady) {
     Shared shared;
     BotLoop loop;
+    if (Outcome secured = loop.useTls(settings.tls); !secured) {
+        std::fprintf(stderr, "glyphmoor-bot: %s\n", secured.getError().c_str());
+        return {};
+    }
     loop.start(settings.threads);
     std::vector<std::unique_ptr<LoadPlayer>> players;
     for (int i = 0; i < settings.players; ++i) {

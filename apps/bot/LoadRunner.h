@@ -33,6 +33,7 @@ struct LoadSettings {
     // each turn as soon as it comes, which measures the most the server can
     // take rather than its latency at a given load.
     double turnsPerSecond = 0;
+    BotTls tls;
 };
 
 struct LoadReport {

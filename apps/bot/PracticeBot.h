@@ -27,6 +27,7 @@
 struct PracticeSettings {
     std::string host = "127.0.0.1";
     uint16_t port = 7341;
+    BotTls tls;
     std::string identityPath; // where the bot's user id and key are kept
     std::string nickname = "Practice Bot";
     std::chrono::milliseconds thinkTime{800};

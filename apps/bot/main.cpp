@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
     options->practice.commonWords = &common;
     botLog(std::string("practice level ") + getPracticeLevelName(options->practice.level));
     BotLoop loop;
+    if (Outcome secured = loop.useTls(options->practice.tls); !secured) {
+        botLog(secured.getError());
+        return 1;
+    }
     PracticeBot bot(options->practice, finder, loop);
     loop.start(1); // one thread: the bot's state needs no lock
     bot.start();

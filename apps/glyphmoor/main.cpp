@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     settings.dataDir = options.dataDir;
+    settings.caFile = options.caFile;
     settings.hasClipboard = !options.sdl.headless;
     // The game's settings live beside the host's, so two folders are two players.
     UserDefault::getInstance()->setFilePath(options.dataDir + "/UserDefault.xml");

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGUSR1);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -49,9 +50,16 @@ int main(int argc, char** argv) {
     }
     int received = 0;
     // SIGUSR1 asks for a backup: no other program can read the SQLite file
-    // while the server holds it.
-    while (sigwait(&signals, &received) == 0 && received == SIGUSR1) {
-        (*server)->requestBackup();
+    // while the server holds it. SIGHUP: a renewed certificate, read without
+    // dropping anyone.
+    while (sigwait(&signals, &received) == 0 && (received == SIGUSR1 || received == SIGHUP)) {
+        if (received == SIGUSR1) {
+            (*server)->requestBackup();
+            continue;
+        }
+        Outcome reloaded = (*server)->reloadTls();
+        Log::line(reloaded ? "reloaded the TLS certificate and key for new connections"
+                           : "kept the TLS certificate in use: " + reloaded.getError());
     }
     Log::line(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
     (*server)->stop();

@@ -5,8 +5,10 @@
 // first with every player moving as soon as it may (the most the server can
 // take), then with the players' turns spread to a fixed total rate (the
 // latency at that load); then the same two runs against the echo server.
-// Last it holds many logged-in, idle connections on one CPU and reports the
-// memory each costs. Figures and ratios go to standard output.
+// Then it opens and closes connections as fast as it can against the server
+// on the server CPUs, plain and over TLS; last it holds many logged-in, idle
+// connections on one CPU, plain and over TLS, and reports the memory each
+// costs. Figures and ratios go to standard output.
 //
 // With --preload N the server runs are made twice, on an empty database and
 // on one that already holds N played matches, and the start-up time of the
@@ -16,6 +18,7 @@
 //                [--server-cpus 0,1] [--client-cpus 2-9] [--idle 20000]
 //                [--preload N] [--repeat R]
 
+#include "HandshakeLoad.h"
 #include "Preload.h"
 
 #include <fcntl.h>
@@ -248,17 +251,30 @@ public:
         return startServerOn(cpus, port, name, db);
     }
 
-    pid_t startServerOn(const std::string& cpus, int& port, const char* name,
-                        const std::string& db) {
+    pid_t startServerOn(const std::string& cpus, int& port, const char* name, const std::string& db,
+                        const std::vector<std::string>& extra = {}) {
         std::string log = (dir / (std::string(name) + ".log")).string();
         // Simulated players move the moment they may, far faster than people,
         // all from one address: the per-connection message limit and the
         // per-address limits on connections and new players are lifted for
         // them.
-        pid_t pid = spawn({GLYPHMOOR_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db,
-                           "--threads", "1", "--rate", "1000000", "--max-connections", "25000",
-                           "--max-per-address", "100000", "--new-account-burst", "1000000000"},
-                          cpus, log);
+        std::vector<std::string> args = {GLYPHMOOR_SERVER_BINARY,
+                                         "--listen",
+                                         "127.0.0.1:0",
+                                         "--db",
+                                         db,
+                                         "--threads",
+                                         "1",
+                                         "--rate",
+                                         "1000000",
+                                         "--max-connections",
+                                         "25000",
+                                         "--max-per-address",
+                                         "100000",
+                                         "--new-account-burst",
+                                         "1000000000"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_t pid = spawn(args, cpus, log);
         port = waitForPort(log);
         return pid;
     }
@@ -425,18 +441,87 @@ public:
         std::fflush(stdout);
     }
 
-    // Idle connections on one CPU. One client process cannot open more
-    // descriptors than its own limit allows, so the players are spread.
-    void idleRun() {
+    // The cluster's own authority and certificate for 127.0.0.1, made once.
+    std::string tlsDir() {
+        std::string folder = (dir / "tls").string();
+        std::string command = "bash -c 'source \"" GLYPHMOOR_CLUSTER_TLS_SCRIPT
+                              "\" && cluster_certificate \"" +
+                              folder + "\"'";
+        return std::system(command.c_str()) == 0 ? folder : std::string();
+    }
+
+    std::vector<std::string> tlsArgs(const std::string& folder) {
+        return {"--tls-cert", folder + "/server.pem", "--tls-key", folder + "/server.key"};
+    }
+
+    // Connections opened and closed again, as fast as the simulated players
+    // can, against the server on the server CPUs: plain, then TLS.
+    void handshakeRuns() {
+        std::string folder = tlsDir();
+        if (folder.empty()) {
+            std::printf("no certificate for the TLS runs (is openssl installed?)\n");
+            return;
+        }
+        int threads = std::max(2, 2 * countCpus(options.clientCpus));
+        double rates[2] = {0, 0};
+        for (int secure = 0; secure < 2; ++secure) {
+            int port = 0;
+            std::string db = prepareDatabase("handshakes", {});
+            std::vector<std::string> extra = {"--threads",
+                                              std::to_string(countCpus(options.serverCpus))};
+            if (secure) {
+                std::vector<std::string> tls = tlsArgs(folder);
+                extra.insert(extra.end(), tls.begin(), tls.end());
+            }
+            pid_t server = startServerOn(options.serverCpus, port, "handshakes", db, extra);
+            if (port == 0) {
+                std::printf("the game server did not start\n");
+                return;
+            }
+            cpu_set_t own;
+            sched_getaffinity(0, sizeof own, &own);
+            cpu_set_t clients = parseCpus(options.clientCpus);
+            sched_setaffinity(0, sizeof clients, &clients);
+            HandshakeFigures figures =
+                runHandshakes(port, secure ? folder + "/ca.pem" : "", threads, options.seconds);
+            sched_setaffinity(0, sizeof own, &own);
+            stop(server);
+            rates[secure] = figures.perSecond;
+            std::printf("handshakes %s on CPUs %s: %.0f per second (%ld failed)\n",
+                        secure ? "TLS" : "plain", options.serverCpus.c_str(), figures.perSecond,
+                        figures.failures);
+        }
+        if (rates[0] > 0) {
+            std::printf("ratio handshakes per second TLS / plain = %.2f\n", rates[1] / rates[0]);
+        }
+        std::fflush(stdout);
+    }
+
+    // Idle connections, plain and then over TLS, and the ratio of what each
+    // costs.
+    void idleRuns() {
         if (options.idle <= 0) {
             return;
         }
+        std::string folder = tlsDir();
+        double plain = idleRun({}, "");
+        if (folder.empty() || plain <= 0) {
+            return;
+        }
+        double secure = idleRun(tlsArgs(folder), folder + "/ca.pem");
+        std::printf("ratio memory per idle connection TLS / plain = %.2f\n", secure / plain);
+    }
+
+    // Idle connections on one CPU. One client process cannot open more
+    // descriptors than its own limit allows, so the players are spread.
+    // The KiB each costs; 0 when none connected.
+    double idleRun(const std::vector<std::string>& serverArgs, const std::string& caFile) {
         std::string cpu = options.serverCpus.substr(0, options.serverCpus.find_first_of(",-"));
         int port = 0;
-        pid_t server = startServer(cpu, port, "idle");
+        pid_t server = startServerOn(cpu, port, "idle", prepareDatabase("idle", {}), serverArgs);
         if (port == 0) {
             std::printf("the game server did not start\n");
-            return;
+            return 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         long before = statusKilobytes(server, "VmRSS:");
@@ -461,6 +546,9 @@ public:
                                              "0",
                                              "--threads",
                                              "2"};
+            if (!caFile.empty()) {
+                args.insert(args.end(), {"--ca", caFile});
+            }
             int output = -1;
             bots.push_back(spawn(args, options.clientCpus,
                                  (dir / ("idle-bot-" + std::to_string(i) + ".log")).string(),
@@ -488,10 +576,13 @@ public:
             }
         }
         stop(server);
-        std::printf("idle: %d logged-in connections on CPU %s, server memory %.1f MiB -> %.1f "
+        double each = connected > 0 ? static_cast<double>(after - before) / connected : 0.0;
+        std::printf("idle%s: %d logged-in connections on CPU %s, server memory %.1f MiB -> %.1f "
                     "MiB, %.2f KiB per connection\n",
-                    connected, cpu.c_str(), before / 1024.0, after / 1024.0,
-                    connected > 0 ? static_cast<double>(after - before) / connected : 0.0);
+                    caFile.empty() ? "" : " over TLS", connected, cpu.c_str(), before / 1024.0,
+                    after / 1024.0, each);
+        std::fflush(stdout);
+        return each;
     }
 
 private:
@@ -568,6 +659,7 @@ int main(int argc, char** argv) {
     Bench bench(options);
     bench.startupRun();
     bench.loadRuns();
-    bench.idleRun();
+    bench.handshakeRuns();
+    bench.idleRuns();
     return 0;
 }

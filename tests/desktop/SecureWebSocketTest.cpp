@@ -3,9 +3,11 @@
 
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/NotificationCenter.h"
 #include "host/Host.h"
 #include "host/NativeEntryPoints.h"
+#include "host/desktop/ConnectionStrip.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -129,15 +131,25 @@ TEST_F(SecureWebSocketTest, NeverSendsTheKeyToAServerItCannotVerify) {
         const char* name;
         bool trusted;
         const char* host;
+        const char* words; // on the connection strip
     };
-    for (const Case& c : {Case{"certificate from nobody trusted", false, "127.0.0.1"},
-                          Case{"certificate for another name", true, "localhost"}}) {
+    for (const Case& c :
+         {Case{"certificate from nobody trusted", false, "127.0.0.1",
+               "The server's certificate is not from anyone trusted \u2014 retrying\u2026"},
+          Case{"certificate for another name", true, "localhost",
+               "The server's certificate is for another address \u2014 retrying\u2026"}}) {
         SCOPED_TRACE(c.name);
         closes = 0;
         opens = 0;
         trust(c.trusted ? identity.certificatePem : makeIdentity().certificatePem);
         open(server.getUrl(c.host));
         ASSERT_TRUE(deliverUntil(*host, [&] { return closes == 1; }));
+        ConnectionStrip* strip = host->getConnectionStrip();
+        ASSERT_TRUE(deliverUntil(*host, [&] { return strip->getLabel()->getString() == c.words; }))
+            << strip->getLabel()->getString();
+        EXPECT_TRUE(strip->isVisible());
+        Label* label = strip->getLabel();
+        EXPECT_LE(label->getContentSize().width * label->getScale(), strip->getContentSize().width);
         host.reset();
         EXPECT_EQ(opens, 0);
         EXPECT_TRUE(server.getAuthorizations().empty());

@@ -9,6 +9,7 @@ namespace {
 constexpr Color4B kStripColor{176, 58, 46, 225};
 // Body text, readable in the smallest window (405 x 720).
 constexpr float kTextSize = 16 * HostStyle::kTextSizeUnit;
+constexpr float kMargin = 12;
 
 } // namespace
 
@@ -27,4 +28,12 @@ bool ConnectionStrip::init() {
     label->setPosition(visible.width / 2, kHeight / 2);
     addChild(label);
     return true;
+}
+
+void ConnectionStrip::setTrouble(const std::string& trouble) {
+    label->setString(trouble.empty() ? std::string(kText) : trouble + " \u2014 retrying\u2026");
+    // Longer words shrink to stay whole in the narrowest window.
+    float room = getContentSize().width - 2 * kMargin;
+    float wide = label->getContentSize().width;
+    label->setScale(wide > room && wide > 0 ? room / wide : 1);
 }

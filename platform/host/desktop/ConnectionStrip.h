@@ -2,6 +2,8 @@
 
 #include "engine/ColorLayer.h"
 
+#include <string>
+
 class Label;
 
 // The band across the bottom of the screen that says the server cannot be
@@ -18,6 +20,9 @@ public:
     bool init() override;
 
     Label* getLabel() const { return label; }
+    // Words that say why the connection is refused, shown instead of kText
+    // until set empty again; the strip still says it keeps trying.
+    void setTrouble(const std::string& trouble);
 
 private:
     Label* label = nullptr;

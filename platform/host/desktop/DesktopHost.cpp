@@ -80,7 +80,7 @@ Expected<std::unique_ptr<DesktopHost>> DesktopHost::create(DesktopHostSettings s
 DesktopHost::DesktopHost(DesktopHostSettings hostSettings, std::string deviceKey)
     : settings(std::move(hostSettings)),
       connection(std::make_unique<WebSocketConnection>(settings.server, std::move(deviceKey),
-                                                       settings.reconnectDelays)),
+                                                       settings.reconnectDelays, settings.caFile)),
       usageLog(settings.dataDir + "/" + kUsageLogName), quitHandler(requestQuit) {
     overlay = Node::create();
     Size visible = Director::getInstance()->getVisibleSize();
@@ -218,6 +218,7 @@ void DesktopHost::deliverEvents() {
     for (const SocketEvent& event : connection->takeEvents()) {
         switch (event.kind) {
         case SocketEvent::Kind::Open:
+            connectionStrip->setTrouble({});
             // Only an outage ends in "Back online", not a first connection
             // that took several attempts.
             if (connectionStrip->isVisible()) {
@@ -236,6 +237,9 @@ void DesktopHost::deliverEvents() {
             // The connection retries by itself; the strip stays until it opens.
             connectionStrip->setVisible(true);
             nativeDidClose();
+            break;
+        case SocketEvent::Kind::Trouble:
+            connectionStrip->setTrouble(event.text);
             break;
         }
     }

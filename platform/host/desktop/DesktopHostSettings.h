@@ -13,4 +13,6 @@ struct DesktopHostSettings {
     // False without a window (headless): there is no clipboard to share to.
     bool hasClipboard = true;
     WebSocketConnection::Delays reconnectDelays;
+    // A private authority trusted for wss://, besides the system's; PEM.
+    std::string caFile;
 };

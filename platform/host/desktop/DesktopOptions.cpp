@@ -4,6 +4,7 @@
 #include "process/CommandLine.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 namespace fs = std::filesystem;
@@ -16,6 +17,7 @@ po::options_description describeDesktop() {
     auto add = options.add_options();
     add("server", optionValue("URL"),
         withDefault("game server, ws:// or wss://", DesktopOptions::kDefaultServer).c_str());
+    add("ca", optionValue("FILE"), "also trust this certificate authority (PEM) for wss://");
     add("data-dir", optionValue("DIR"),
         "device key, settings and usage log (default $XDG_DATA_HOME/glyphmoor or "
         "~/.local/share/glyphmoor)");
@@ -60,13 +62,16 @@ Outcome DesktopOptions::parse(int argc, const char* const* argv) {
     for (auto [name, target] :
          {std::pair{"server", &server}, std::pair{"data-dir", &dataDir},
           std::pair{"script", &scriptPath}, std::pair{"autoplay", &autoplayName},
-          std::pair{"shots", &shotsDir}}) {
+          std::pair{"shots", &shotsDir}, std::pair{"ca", &caFile}}) {
         if (const std::string* value = findOptionValue(values, name)) {
             if (value->empty()) {
                 return Outcome::failure(std::string("--") + name + " needs a value");
             }
             *target = *value;
         }
+    }
+    if (!caFile.empty() && !std::ifstream(caFile)) {
+        return Outcome::failure("cannot read the certificate authority " + caFile);
     }
     if (dataDir.empty()) {
         dataDir = defaultDataDir();

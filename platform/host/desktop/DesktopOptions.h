@@ -15,6 +15,7 @@ struct DesktopOptions {
     SdlOptions sdl;
     std::string server = kDefaultServer;
     std::string dataDir;
+    std::string caFile;
     std::string scriptPath;
     // Plays the board by itself under this name (the headless demo).
     std::string autoplayName;

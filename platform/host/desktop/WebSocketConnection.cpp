@@ -2,6 +2,7 @@
 
 #include "protocol/Bearer.h"
 
+#include "host/desktop/CertificateProblem.h"
 #include "host/desktop/ReconnectDelay.h"
 #include "host/desktop/SocketEventQueue.h"
 
@@ -11,7 +12,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
-#include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -21,6 +21,7 @@
 #include <boost/beast/websocket/stream.hpp>
 
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,7 +51,8 @@ public:
     virtual ~SessionOwner() = default;
     virtual void sessionOpened() = 0;
     virtual void sessionReceived(std::string text) = 0;
-    virtual void sessionEnded(bool wasOpen) = 0;
+    // `trouble`: a refused certificate in the player's words, else empty.
+    virtual void sessionEnded(bool wasOpen, const std::string& trouble) = 0;
 };
 
 class SessionBase : public std::enable_shared_from_this<SessionBase> {
@@ -120,17 +122,20 @@ private:
         if constexpr (std::is_same_v<Socket, TlsSocket>) {
             SSL* ssl = socket.next_layer().native_handle();
             // SNI, so a server behind a shared address shows the right certificate.
-            if (!SSL_set_tlsext_host_name(ssl, url.host.c_str())) {
+            if (!SSL_set_tlsext_host_name(ssl, url.host.c_str()) || !expectName(ssl, url.host)) {
                 return end();
             }
-            socket.next_layer().set_verify_callback(asio::ssl::host_name_verification(url.host));
-            socket.next_layer().async_handshake(asio::ssl::stream_base::client,
-                                                [self = shared()](const ErrorCode& error) {
-                                                    if (error) {
-                                                        return self->end();
-                                                    }
-                                                    self->handshake();
-                                                });
+            socket.next_layer().async_handshake(
+                asio::ssl::stream_base::client, [self = shared()](const ErrorCode& error) {
+                    if (error) {
+                        long verified =
+                            SSL_get_verify_result(self->socket.next_layer().native_handle());
+                        return self->end(verified == X509_V_OK
+                                             ? std::string()
+                                             : describeCertificateProblem(verified));
+                    }
+                    self->handshake();
+                });
         } else {
             handshake();
         }
@@ -189,7 +194,18 @@ private:
                            });
     }
 
-    void end() {
+    // The certificate must name `host`: an address by its IP entry, a name
+    // by its DNS entries. OpenSSL checks it in the handshake and says which
+    // check failed.
+    static bool expectName(SSL* ssl, const std::string& host) {
+        ErrorCode notAddress;
+        asio::ip::make_address(host, notAddress);
+        X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+        return notAddress ? X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) == 1
+                          : X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
+    }
+
+    void end(const std::string& trouble = {}) {
         if (ended) {
             return;
         }
@@ -197,7 +213,7 @@ private:
         bool wasOpen = open;
         open = false;
         pending.clear();
-        owner.sessionEnded(wasOpen);
+        owner.sessionEnded(wasOpen, trouble);
     }
 
     SessionOwner& owner;
@@ -214,12 +230,18 @@ private:
 
 class WebSocketConnection::Impl : public SessionOwner {
 public:
-    Impl(ServerUrl url, std::string deviceKey, Delays delays)
+    Impl(ServerUrl url, std::string deviceKey, Delays delays, const std::string& caFile)
         : url(std::move(url)), deviceKey(std::move(deviceKey)),
           work(asio::make_work_guard(context)), resolver(context), retryTimer(context),
           tls(asio::ssl::context::tls_client), retryDelay(delays.first, delays.max) {
         tls.set_default_verify_paths();
         tls.set_verify_mode(asio::ssl::verify_peer);
+        if (!caFile.empty()) {
+            // One that does not load leaves the system's authorities alone:
+            // the refused certificate then says so on screen.
+            ErrorCode ignored;
+            tls.load_verify_file(caFile, ignored);
+        }
         thread = std::thread([this] { context.run(); });
     }
 
@@ -266,7 +288,7 @@ private:
                     return;
                 }
                 if (error) {
-                    return sessionEnded(false);
+                    return sessionEnded(false, {});
                 }
                 if (url.secure) {
                     session =
@@ -281,6 +303,7 @@ private:
 
     void sessionOpened() override {
         reported = true;
+        lastTrouble.clear();
         retryDelay.reset();
         events.push({SocketEvent::Kind::Open, {}});
     }
@@ -289,7 +312,7 @@ private:
         events.push({SocketEvent::Kind::Message, std::move(text)});
     }
 
-    void sessionEnded(bool wasOpen) override {
+    void sessionEnded(bool wasOpen, const std::string& trouble) override {
         session.reset();
         if (stopping) {
             return;
@@ -297,6 +320,10 @@ private:
         if (wasOpen || !reported) {
             reported = true;
             events.push({SocketEvent::Kind::Close, {}});
+        }
+        if (trouble != lastTrouble) {
+            lastTrouble = trouble;
+            events.push({SocketEvent::Kind::Trouble, trouble});
         }
         auto delay = std::chrono::duration<double>(retryDelay.next());
         retryTimer.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(delay));
@@ -321,10 +348,13 @@ private:
     bool stopping = false;
     // Whether the engine has heard how the first attempt went.
     bool reported = false;
+    // The trouble last told, so a retry failing alike stays quiet.
+    std::string lastTrouble;
 };
 
-WebSocketConnection::WebSocketConnection(ServerUrl url, std::string deviceKey, Delays delays)
-    : impl(std::make_unique<Impl>(std::move(url), std::move(deviceKey), delays)) {}
+WebSocketConnection::WebSocketConnection(ServerUrl url, std::string deviceKey, Delays delays,
+                                         std::string caFile)
+    : impl(std::make_unique<Impl>(std::move(url), std::move(deviceKey), delays, caFile)) {}
 
 WebSocketConnection::~WebSocketConnection() = default;
 

@@ -14,7 +14,9 @@
 //
 // Events (open, each text message, close) queue up until the engine thread
 // takes them. A close is reported once per connection lost, and once for a
-// first attempt that fails; retries that keep failing stay quiet.
+// first attempt that fails; retries that keep failing stay quiet, but a
+// refused certificate says why as Trouble. wss:// checks the server's
+// certificate and name against the system's authorities and `caFile`.
 class WebSocketConnection {
 public:
     struct Delays {
@@ -22,7 +24,8 @@ public:
         double max = 30;
     };
 
-    WebSocketConnection(ServerUrl url, std::string deviceKey, Delays delays);
+    WebSocketConnection(ServerUrl url, std::string deviceKey, Delays delays,
+                        std::string caFile = {});
     // Closes the socket and ends the network thread.
     ~WebSocketConnection();
     WebSocketConnection(const WebSocketConnection&) = delete;

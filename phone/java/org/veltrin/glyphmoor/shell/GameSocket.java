@@ -22,11 +22,12 @@ import java.util.concurrent.TimeUnit;
  *
  * <p>Events (open, each text message, close) queue up until the engine's thread takes them. A
  * close is reported once per connection lost, and once for a first attempt that fails; retries
- * that keep failing stay quiet. A message sent while no connection is open is dropped: the game
+ * that keep failing stay quiet, but a refused certificate says why (TROUBLE, in the player's
+ * words, each time that changes). A message sent while no connection is open is dropped: the game
  * sends its retained requests again once it opens.
  */
 final class GameSocket {
-    enum Kind { OPEN, MESSAGE, CLOSE }
+    enum Kind { OPEN, MESSAGE, CLOSE, TROUBLE }
 
     record Event(Kind kind, String text) {}
 
@@ -44,17 +45,24 @@ final class GameSocket {
     private boolean started;
     private boolean stopping;
     private boolean reported;
+    private String lastTrouble;
     private WebSocket open;
     private CompletableFuture<WebSocket> lastSend;
 
-    GameSocket(URI server, String deviceKey, double firstDelay, double maxDelay) {
+    /** `tls`: whom wss:// trusts; null for the system's authorities. */
+    GameSocket(URI server, String deviceKey, double firstDelay, double maxDelay,
+            javax.net.ssl.SSLContext tls) {
         this.server = server;
         this.deviceKey = deviceKey;
         this.retryDelay = new ReconnectDelay(firstDelay, maxDelay);
         this.network = Executors.newCachedThreadPool(daemon("glyphmoor socket"));
         this.retries = Executors.newSingleThreadScheduledExecutor(daemon("glyphmoor retry"));
-        this.client = HttpClient.newBuilder().executor(network).connectTimeout(CONNECT_TIMEOUT)
-                .build();
+        HttpClient.Builder builder =
+                HttpClient.newBuilder().executor(network).connectTimeout(CONNECT_TIMEOUT);
+        if (tls != null) {
+            builder.sslContext(tls);
+        }
+        this.client = builder.build();
     }
 
     private static java.util.concurrent.ThreadFactory daemon(String name) {
@@ -114,11 +122,11 @@ final class GameSocket {
                     .buildAsync(server, attempt)
                     .whenComplete((socket, error) -> {
                         if (error != null) {
-                            attempt.end();
+                            attempt.end(CertificateTrust.describeRefusal(error));
                         }
                     });
         } catch (IllegalArgumentException badAddress) {
-            attempt.end();
+            attempt.end(null);
         }
     }
 
@@ -130,11 +138,12 @@ final class GameSocket {
         open = socket;
         lastSend = CompletableFuture.completedFuture(socket);
         reported = true;
+        lastTrouble = null;
         retryDelay.reset();
         events.add(new Event(Kind.OPEN, null));
     }
 
-    private synchronized void ended(WebSocket socket, boolean wasOpen) {
+    private synchronized void ended(WebSocket socket, boolean wasOpen, String trouble) {
         if (socket != null && open == socket) {
             open = null;
         }
@@ -144,6 +153,10 @@ final class GameSocket {
         if (wasOpen || !reported) {
             reported = true;
             events.add(new Event(Kind.CLOSE, null));
+        }
+        if (!java.util.Objects.equals(trouble, lastTrouble)) {
+            lastTrouble = trouble;
+            events.add(new Event(Kind.TROUBLE, trouble == null ? "" : trouble));
         }
         long delay = Math.round(retryDelay.next() * 1000);
         retries.schedule(this::connect, delay, TimeUnit.MILLISECONDS);
@@ -179,16 +192,17 @@ final class GameSocket {
 
         @Override
         public CompletionStage<?> onClose(WebSocket webSocket, int statusCode, String reason) {
-            end();
+            end(null);
             return null;
         }
 
         @Override
         public void onError(WebSocket webSocket, Throwable error) {
-            end();
+            end(null);
         }
 
-        void end() {
+        /** `trouble`: a refused certificate in the player's words, or null. */
+        void end(String trouble) {
             WebSocket ending;
             boolean wasOpen;
             synchronized (this) {
@@ -202,7 +216,7 @@ final class GameSocket {
             if (ending != null) {
                 ending.abort();
             }
-            ended(ending, wasOpen);
+            ended(ending, wasOpen, trouble);
         }
     }
 }

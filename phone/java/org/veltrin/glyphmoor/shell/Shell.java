@@ -19,7 +19,7 @@ import org.veltrin.glyphmoor.GlyphmoorView;
  *
  * <pre>
  *   glyphmoor-shell --resources DIR [--server URL] [--data-dir DIR] [--size WxH]
- *                   [--script FILE] [--autoplay NAME]
+ *                   [--script FILE] [--autoplay NAME] [--ca FILE]
  * </pre>
  *
  * The library comes from -Dglyphmoor.library=FILE, else from java.library.path.
@@ -61,7 +61,8 @@ public final class Shell implements ScriptDriver.Input {
 
     private static String usage() {
         return "usage: glyphmoor-shell --resources DIR [--server URL] [--data-dir DIR]\n"
-                + "                       [--size WxH] [--script FILE] [--autoplay NAME]\n";
+                + "                       [--size WxH] [--script FILE] [--autoplay NAME]\n"
+                + "                       [--ca FILE (a private authority wss:// trusts, PEM)]\n";
     }
 
     private static int fail(String message) {
@@ -87,6 +88,7 @@ public final class Shell implements ScriptDriver.Input {
         Path dataDir = defaultDataDir();
         String scriptPath = null;
         String autoplayName = null;
+        String caFile = null;
         int width = 405;
         int height = 720;
         for (int i = 0; i < args.length; i++) {
@@ -106,6 +108,7 @@ public final class Shell implements ScriptDriver.Input {
                 case "--data-dir" -> dataDir = Path.of(value);
                 case "--script" -> scriptPath = value;
                 case "--autoplay" -> autoplayName = value;
+                case "--ca" -> caFile = value;
                 case "--size" -> {
                     String[] parts = value.split("x");
                     try {
@@ -153,7 +156,16 @@ public final class Shell implements ScriptDriver.Input {
             return 1;
         }
 
-        GameSocket socket = new GameSocket(serverUri, deviceKey, 1, 30);
+        javax.net.ssl.SSLContext tls = null;
+        if (caFile != null) {
+            try {
+                tls = CertificateTrust.withAuthority(Path.of(caFile));
+            } catch (IOException | java.security.GeneralSecurityException bad) {
+                return fail("cannot trust the certificate authority in " + caFile + ": "
+                        + bad.getMessage());
+            }
+        }
+        GameSocket socket = new GameSocket(serverUri, deviceKey, 1, 30, tls);
         Shell shell = new Shell(width, height, socket);
         Glyphmoor.setServices(shell.host);
         String error = GlyphmoorView.start(width, height, resources, dataDir.toString());

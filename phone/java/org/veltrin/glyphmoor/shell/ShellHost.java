@@ -32,8 +32,12 @@ final class ShellHost implements HostServices {
                 case OPEN -> Glyphmoor.didOpen();
                 case MESSAGE -> Glyphmoor.didRecvMessage(event.text());
                 case CLOSE -> Glyphmoor.didClose();
+                // The shell's screen for connection trouble is its log.
+                case TROUBLE -> log.println(event.text().isEmpty() ? "connection: trouble over"
+                        : "connection: " + event.text() + " \u2014 retrying\u2026");
             }
-            socketAnswered = socketAnswered || event.kind() != GameSocket.Kind.MESSAGE;
+            socketAnswered = socketAnswered || event.kind() == GameSocket.Kind.OPEN
+                    || event.kind() == GameSocket.Kind.CLOSE;
         }
     }
 
