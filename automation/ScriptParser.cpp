@@ -1,5 +1,7 @@
 #include "automation/ScriptParser.h"
 
+#include "engine/ReadNumber.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -31,8 +33,7 @@ bool toNumber(std::string_view text, double& value) {
         text.remove_prefix(1);
     }
     const char* end = text.data() + text.size();
-    auto [stop, failure] = std::from_chars(text.data(), end, value);
-    return failure == std::errc() && stop == end && std::isfinite(value);
+    return readNumber(text.data(), end, value) == end && std::isfinite(value);
 }
 
 } // namespace

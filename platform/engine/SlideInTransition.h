@@ -12,6 +12,7 @@ class SlideInTransition : public Scene {
 public:
     static SlideInTransition* create(float duration, Scene* incoming, Scene* outgoing,
                                      std::function<void()> onFinished);
+    using Scene::init;
     bool init(float duration, Scene* incoming, Scene* outgoing, std::function<void()> onFinished);
 
     Scene* getIncomingScene() const { return incoming; }

@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/ReadNumber.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 #include "engine/TextureLoader.h"
@@ -44,8 +45,8 @@ bool parseNumbers(std::string_view text, float* out, size_t count) {
             return false;
         }
         float value = 0;
-        auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-        if (error != std::errc() || end == text.data() + i) {
+        const char* end = readNumber(text.data() + i, text.data() + text.size(), value);
+        if (!end || end == text.data() + i) {
             return false;
         }
         out[found++] = value;

@@ -239,5 +239,8 @@ bool UserDefault::flush() {
         fsync(folderFd);
         close(folderFd);
     }
+    if (flushed) {
+        flushed();
+    }
     return true;
 }

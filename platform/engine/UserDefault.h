@@ -38,6 +38,10 @@ public:
     // then left as it was.
     bool flush();
 
+    // Runs after every flush that wrote the file (the browser then saves
+    // its storage).
+    void setFlushedHook(std::function<void()> hook) { flushed = std::move(hook); }
+
     // For tests: runs once the temporary file is complete, just before the
     // rename, with its path.
     void setBeforeRenameHook(std::function<void(const std::string& temporaryPath)> hook);
@@ -50,4 +54,5 @@ private:
     std::string loadError;
     std::map<std::string, std::string, std::less<>> values;
     std::function<void(const std::string&)> beforeRename;
+    std::function<void()> flushed;
 };

@@ -190,4 +190,26 @@ TEST_F(UserDefaultTest, DefaultPathFollowsTheDataHome) {
     savedHome ? setenv("HOME", homeCopy.c_str(), 1) : unsetenv("HOME");
 }
 
+// The browser saves its storage from this hook: it must see the new file,
+// and a failed write must not look like one.
+TEST_F(UserDefaultTest, TheFlushedHookRunsOnceTheFileIsInPlaceAndNeverOnAFailure) {
+    int calls = 0;
+    std::string seen;
+    store()->setFlushedHook([&] {
+        ++calls;
+        seen = readWhole(store()->getFilePath());
+    });
+    store()->setStringForKey("k", "written");
+    ASSERT_TRUE(store()->flush());
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(seen.find("written"), std::string::npos);
+
+    folder.write("blocker", "a file where a folder should be");
+    store()->setFilePath(folder.file("blocker/UserDefault.xml"));
+    store()->setStringForKey("k", "lost");
+    EXPECT_FALSE(store()->flush());
+    EXPECT_EQ(calls, 1);
+    store()->setFlushedHook(nullptr);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlOptions.h"
 
+#include "engine/ReadNumber.h"
 #include "process/CommandLine.h"
 
 #include <charconv>
@@ -13,8 +14,7 @@ namespace {
 
 bool parseNumber(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
-    auto [stop, failure] = std::from_chars(text.data(), end, value);
-    return failure == std::errc() && stop == end && std::isfinite(value);
+    return readNumber(text.data(), end, value) == end && std::isfinite(value);
 }
 
 po::options_description describeBackend() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 namespace boost::program_options {
 class options_description;
 class variables_map;
@@ -27,6 +29,8 @@ struct SdlOptions {
     std::string title;
     // The window was minimised (true) or restored (false).
     std::function<void(bool background)> backgroundHandler;
+    // The window is open (the page sizes it to fit the browser's).
+    std::function<void(SDL_Window* window)> windowHandler;
     // Arguments that are not the backend's, in order, for the program.
     std::vector<std::string> otherArguments;
 
