@@ -15,6 +15,9 @@
 #include "main/AppStart.h"
 
 #include "BoardKeyPlay.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web/WebPage.h"
+#endif
 #include "automation/AutoPlayer.h"
 
 #include <SDL_events.h>
@@ -37,6 +40,19 @@ bool hasShot(const std::vector<ScriptCommand>& commands) {
         return command.kind == ScriptCommand::Kind::Shot;
     });
 }
+
+// What the run holds. In the browser it outlives main(), which returns once
+// the page's frames have taken over.
+struct ClientRun {
+    explicit ClientRun(float scale) : capture(scale) {}
+
+    std::unique_ptr<DesktopHost> host;
+    FrameCapture capture;
+    std::unique_ptr<ScriptDriver> driver;
+    std::unique_ptr<AutoPlayer> autoplayer;
+    std::vector<ScriptCommand> script;
+    bool started = true;
+};
 
 } // namespace
 
@@ -61,7 +77,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     settings.server = *server;
-    std::vector<ScriptCommand> script;
+    auto run = std::make_unique<ClientRun>(options.sdl.scale);
     if (!options.scriptPath.empty()) {
         ScriptParser parser(Director::getInstance()->getDesignResolutionSize());
         Expected<std::vector<ScriptCommand>> parsed = parser.parseFile(options.scriptPath);
@@ -69,7 +85,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", parsed.getError().c_str());
             return 2;
         }
-        script = std::move(*parsed);
+        run->script = std::move(*parsed);
     }
     if (Outcome made = DesktopOptions::makeDataDir(options.dataDir); !made) {
         std::fprintf(stderr, "glyphmoor: %s\n", made.getError().c_str());
@@ -78,6 +94,10 @@ int main(int argc, char** argv) {
     settings.dataDir = options.dataDir;
     settings.caFile = options.caFile;
     settings.hasClipboard = !options.sdl.headless;
+#ifdef __EMSCRIPTEN__
+    // Before the store loads: each of its writes reaches the browser's storage.
+    keepSettingsInBrowser();
+#endif
     // The game's settings live beside the host's, so two folders are two players.
     UserDefault::getInstance()->setFilePath(options.dataDir + "/UserDefault.xml");
     if (!UserDefault::getInstance()->getLoadError().empty()) {
@@ -96,8 +116,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glyphmoor: %s\n", created.getError().c_str());
         return 1;
     }
-    std::unique_ptr<DesktopHost> host = std::move(*created);
-    playBoardWithKeys(*host);
+    run->host = std::move(*created);
+#ifdef __EMSCRIPTEN__
+    // A new device key was written: keep it.
+    saveBrowserStorage();
+#endif
+    DesktopHost& host = *run->host;
+    playBoardWithKeys(host);
     options.sdl.backgroundHandler = [](bool background) {
         if (background) {
             nativeApplicationDidEnterBackground();
@@ -105,57 +130,62 @@ int main(int argc, char** argv) {
             nativeApplicationDidEnterForground();
         }
     };
+#ifdef __EMSCRIPTEN__
+    options.sdl.windowHandler = fitWindowToPage;
+#endif
 
-    FrameCapture capture(options.sdl.scale);
-    auto quit = [&capture] {
-        capture.release();
+    ClientRun* state = run.get();
+    auto quit = [state] {
+        state->capture.release();
         quitProgram();
     };
-    host->setQuitHandler(quit);
-    std::unique_ptr<ScriptDriver> driver;
-    std::unique_ptr<AutoPlayer> autoplayer;
-    bool started = true;
-    bool needsPictures = hasShot(script) || !options.shotsDir.empty();
-    int status = runSdlApplication(options.sdl, [&] {
-        host->install();
+    host.setQuitHandler(quit);
+    bool needsPictures = hasShot(run->script) || !options.shotsDir.empty();
+    auto save = [state](const std::string& path) { return state->capture.save(path); };
+    int status = runSdlApplication(options.sdl, [state, &options, needsPictures, quit, save] {
+        state->host->install();
         // Without a window, shots need the engine drawing with SDL all along.
         if (options.sdl.headless && options.sdl.screenshotPath.empty() && needsPictures) {
-            if (Outcome kept = capture.keepForRun(); !kept) {
+            if (Outcome kept = state->capture.keepForRun(); !kept) {
                 std::fprintf(stderr, "glyphmoor: no picture for shots: %s\n",
                              kept.getError().c_str());
-                started = false;
+                state->started = false;
                 quitProgram();
                 return;
             }
         }
         if (!options.autoplayName.empty()) {
-            autoplayer = std::make_unique<AutoPlayer>(
-                options.autoplayName, options.shotsDir,
-                [&capture](const std::string& path) { return capture.save(path); }, quit);
+            state->autoplayer =
+                std::make_unique<AutoPlayer>(options.autoplayName, options.shotsDir, save, quit);
         }
         if (!options.scriptPath.empty()) {
-            driver = std::make_unique<ScriptDriver>(
-                std::move(script),
-                [&capture](const std::string& path) { return capture.save(path); }, quit);
-            driver->setKeyPlay(host->getKeyPlay());
+            state->driver = std::make_unique<ScriptDriver>(std::move(state->script), save, quit);
+            state->driver->setKeyPlay(state->host->getKeyPlay());
         }
-        host->setFrameHook([&driver, &autoplayer] {
-            if (driver) {
-                driver->step();
+        state->host->setFrameHook([state] {
+            if (state->driver) {
+                state->driver->step();
             }
-            if (autoplayer) {
-                autoplayer->step();
+            if (state->autoplayer) {
+                state->autoplayer->step();
             }
         });
         startGlyphmoor();
     });
-    host->setFrameHook(nullptr);
-    capture.release();
+#ifdef __EMSCRIPTEN__
+    if (status == 0) {
+        // The page's frames run the game from here on.
+        run.release();
+        return 0;
+    }
+#endif
+    host.setFrameHook(nullptr);
+    run->capture.release();
     UserDefault::getInstance()->flush();
     if (status != 0) {
         return status;
     }
-    if (!started || (driver && driver->getFailureCount() > 0)) {
+    if (!run->started || (run->driver && run->driver->getFailureCount() > 0)) {
         return 1;
     }
     return 0;

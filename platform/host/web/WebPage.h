@@ -1,0 +1,19 @@
+#pragma once
+
+struct SDL_Window;
+
+// The client's place in its web page (index.html): the data folder kept in
+// the browser's storage, the window fitted to the page, the browser's Back,
+// and text typed through the page's hidden text field so that a phone shows
+// its keyboard.
+
+// The data folder (/data, the page mounts it on IndexedDB) is saved after
+// every write the settings store makes.
+void keepSettingsInBrowser();
+// Saves the data folder to the browser's storage now, in the background.
+void saveBrowserStorage();
+// Letterboxes `window` in the page at the design area's shape, sharp on
+// high-density screens, and again whenever the page is resized; takes the
+// browser's Back as the back key and connects the hidden text field to the
+// engine's keyboard.
+void fitWindowToPage(SDL_Window* window);
