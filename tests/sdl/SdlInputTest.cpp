@@ -258,3 +258,23 @@ TEST_F(SdlInputTest, WindowEventsResizeMinimiseAndQuit) {
 }
 
 } // namespace
+
+namespace {
+
+// The browser's back end resizes the canvas without a window event: a press
+// from the window is mapped by the window's size as it is now.
+TEST_F(SdlInputTest, APressFromAWindowResizedUnannouncedMapsByItsSize) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("input", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Event press = mouseButton(SDL_MOUSEBUTTONDOWN, 360, 320);
+    press.button.windowID = SDL_GetWindowID(window);
+    SDL_Event release = mouseButton(SDL_MOUSEBUTTONUP, 360, 320);
+    send({press, release});
+    EXPECT_EQ(layer->log, (std::vector<std::string>{"began 0 360,960", "ended 0 360,960"}));
+    EXPECT_EQ(input->getViewSize().width, 720);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace

@@ -42,6 +42,23 @@ Point SdlInput::toDesign(float x, float y) const {
     return {x * sx, design.height - y * sy};
 }
 
+void SdlInput::followWindowSize(uint32_t windowID) {
+    // The browser's back end resizes its canvas without a window event.
+    SDL_Window* window = windowID ? SDL_GetWindowFromID(windowID) : nullptr;
+    int width = 0;
+    int height = 0;
+    if (window) {
+        SDL_GetWindowSize(window, &width, &height);
+    }
+    Size current{static_cast<float>(width), static_cast<float>(height)};
+    if (width > 0 && height > 0 &&
+        (current.width != viewSize.width || current.height != viewSize.height)) {
+        viewSize = current;
+        Director::getInstance()->setFrameSize(viewSize.width, viewSize.height);
+        repaint();
+    }
+}
+
 void SdlInput::cancelTouch() {
     if (touching) {
         touching = false;
@@ -70,6 +87,7 @@ void SdlInput::handleEvent(const SDL_Event& event) {
             touches->keyBack();
             break;
         }
+        followWindowSize(event.button.windowID);
         if (event.button.button == SDL_BUTTON_LEFT && !touching) {
             touching = true;
             touches->touchesBegan(kMouseTouchID, toDesign(event.button.x, event.button.y));

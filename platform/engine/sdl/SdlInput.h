@@ -2,6 +2,7 @@
 
 #include "engine/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 
 union SDL_Event;
@@ -41,6 +42,9 @@ public:
     void setRepaintHandler(std::function<void()> handler) { repaintHandler = std::move(handler); }
 
 private:
+    // Takes the size of the window an event came from, when it changed
+    // unannounced.
+    void followWindowSize(uint32_t windowID);
     void handleKey(const SDL_Event& event);
     void cancelTouch();
     void setBackground(bool value);
