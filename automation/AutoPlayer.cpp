@@ -22,19 +22,6 @@
 
 namespace {
 
-MatchDirector* runningBoard() {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) {
-        return nullptr;
-    }
-    for (const auto& child : scene->getChildren()) {
-        if (auto* board = dynamic_cast<MatchDirector*>(child.get())) {
-            return board;
-        }
-    }
-    return nullptr;
-}
-
 // Every played word of the match, both sides, in the order of the entries.
 std::vector<std::pair<std::string, std::string>> turnsOf(GameMatch* match) {
     std::vector<std::pair<std::string, std::string>> turns;
@@ -55,6 +42,19 @@ std::vector<std::pair<std::string, std::string>> turnsOf(GameMatch* match) {
 }
 
 } // namespace
+
+MatchDirector* AutoPlayer::getRunningBoard() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) {
+        return nullptr;
+    }
+    for (const auto& child : scene->getChildren()) {
+        if (auto* board = dynamic_cast<MatchDirector*>(child.get())) {
+            return board;
+        }
+    }
+    return nullptr;
+}
 
 AutoPlayer::AutoPlayer(std::string playerName, std::string shots, SaveShot save,
                        std::function<void()> quitProgram)
@@ -181,7 +181,7 @@ void AutoPlayer::step() {
         ++tapStep;
         return;
     }
-    MatchDirector* board = runningBoard();
+    MatchDirector* board = getRunningBoard();
     if (phase == Phase::Finished) {
         // The last picture shows the board settled, its arrow on the winner.
         if (finalShotDue) {

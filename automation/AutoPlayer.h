@@ -26,6 +26,8 @@ public:
 
     // Once a frame, before the frame runs.
     void step();
+    // The board on the running scene, or null.
+    static MatchDirector* getRunningBoard();
 
 private:
     enum class Phase { Idle, Tapping, Submitted, Finished };

@@ -40,7 +40,8 @@ add_subdirectory(apps/bot)
 add_subdirectory(automation)
 
 # The same client program as on the desktop, on the web host.
-add_executable(glyphmoor-web apps/glyphmoor/main.cpp apps/glyphmoor/BoardKeyPlay.cpp)
+add_executable(glyphmoor-web apps/glyphmoor/main.cpp apps/glyphmoor/BoardKeyPlay.cpp
+               apps/glyphmoor/WebHooks.cpp)
 target_link_libraries(glyphmoor-web PRIVATE host_web autoplayer script_driver game)
 # The resources are packed into the page's .data at /resources.
 target_compile_definitions(glyphmoor-web PRIVATE GLYPHMOOR_RESOURCE_DIR="/resources")
@@ -64,7 +65,18 @@ target_link_options(glyphmoor-web PRIVATE
     "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8','lengthBytesUTF8']"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_functions})
 set_property(TARGET glyphmoor-web APPEND PROPERTY LINK_DEPENDS ${shell})
-# The page is index.html in its folder.
+# The page is index.html in its folder, each file beside its compressed
+# copies for the server to send to browsers that take them.
+find_program(GZIP gzip REQUIRED)
+find_program(BROTLI brotli)
+set(compress_commands)
+foreach(file index.html glyphmoor.js glyphmoor.wasm glyphmoor.data)
+    list(APPEND compress_commands COMMAND ${GZIP} -9 -k -f -n ${GLYPHMOOR_WEB_OUTPUT}/${file})
+    if(BROTLI)
+        list(APPEND compress_commands COMMAND ${BROTLI} -q 11 -k -f ${GLYPHMOOR_WEB_OUTPUT}/${file})
+    endif()
+endforeach()
 add_custom_command(TARGET glyphmoor-web POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E rename ${GLYPHMOOR_WEB_OUTPUT}/glyphmoor.html
-            ${GLYPHMOOR_WEB_OUTPUT}/index.html)
+            ${GLYPHMOOR_WEB_OUTPUT}/index.html
+    ${compress_commands})

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -135,14 +136,22 @@ int main(int argc, char** argv) {
 #endif
 
     ClientRun* state = run.get();
-    auto quit = [state] {
+#ifdef __EMSCRIPTEN__
+    // A page is left, not ended; the self-player's finished match stays shown.
+    std::function<void()> quit = leavePage;
+    std::function<void()> quitAfterAutoplay = [] {};
+#else
+    std::function<void()> quit = [state] {
         state->capture.release();
         quitProgram();
     };
+    std::function<void()> quitAfterAutoplay = quit;
+#endif
     host.setQuitHandler(quit);
     bool needsPictures = hasShot(run->script) || !options.shotsDir.empty();
     auto save = [state](const std::string& path) { return state->capture.save(path); };
-    int status = runSdlApplication(options.sdl, [state, &options, needsPictures, quit, save] {
+    int status = runSdlApplication(options.sdl, [state, &options, needsPictures, quit,
+                                                 quitAfterAutoplay, save] {
         state->host->install();
         // Without a window, shots need the engine drawing with SDL all along.
         if (options.sdl.headless && options.sdl.screenshotPath.empty() && needsPictures) {
@@ -155,8 +164,8 @@ int main(int argc, char** argv) {
             }
         }
         if (!options.autoplayName.empty()) {
-            state->autoplayer =
-                std::make_unique<AutoPlayer>(options.autoplayName, options.shotsDir, save, quit);
+            state->autoplayer = std::make_unique<AutoPlayer>(options.autoplayName, options.shotsDir,
+                                                             save, quitAfterAutoplay);
         }
         if (!options.scriptPath.empty()) {
             state->driver = std::make_unique<ScriptDriver>(std::move(state->script), save, quit);

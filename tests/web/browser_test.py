@@ -14,78 +14,11 @@ import os
 import re
 import shutil
 import sqlite3
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-
-DESIGN_WIDTH, DESIGN_HEIGHT = 720, 1280
-
-
-def start_server(server, web, work):
-    log = open(os.path.join(work, "server.log"), "w")
-    process = subprocess.Popen([server, "--listen", "127.0.0.1:0", "--db",
-                                os.path.join(work, "server.sqlite3"), "--web", web],
-                               stdout=log, stderr=subprocess.STDOUT)
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        with open(os.path.join(work, "server.log")) as text:
-            found = re.search(r"listening on 127\.0\.0\.1:(\d+)", text.read())
-        if found:
-            return process, int(found.group(1))
-        if process.poll() is not None:
-            break
-        time.sleep(0.1)
-    raise SystemExit("FAIL: the server did not start; see server.log")
-
-
-def start_bot(bot, port, work):
-    log_path = os.path.join(work, "bot.log")
-    process = subprocess.Popen([bot, "--practice", "--server", "127.0.0.1:%d" % port,
-                                "--identity", os.path.join(work, "bot.json"), "--think", "100"],
-                               stdout=open(log_path, "w"), stderr=subprocess.STDOUT)
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        if "logged in as" in open(log_path).read():
-            return process
-        time.sleep(0.1)
-    raise SystemExit("FAIL: the bot did not sign in")
-
-
-class Page:
-    """The game's page in the browser, touched at design coordinates (y up)."""
-
-    def __init__(self, browser):
-        self.browser = browser
-
-    def shows(self, text):
-        return bool(self.browser.evaluate(
-            "(function(){ if (!Module.calledRun) return 0; var n = lengthBytesUTF8(%r) + 1;"
-            " var p = _malloc(n); stringToUTF8(%r, p, n);"
-            " var shown = Module._glyphmoorIsTextShown(p); _free(p); return shown; })()"
-            % (text, text)))
-
-    def await_text(self, text, timeout=60):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                if self.shows(text):
-                    return
-            except devtools.DevToolsError:
-                pass  # the page is still loading
-            self.browser.pump(0.2)
-        raise devtools.DevToolsError("the page never showed %r" % text)
-
-    def tap(self, x, y):
-        box = self.browser.evaluate(
-            "(function(){ var r = Module.canvas.getBoundingClientRect();"
-            " return [r.left, r.top, r.width, r.height]; })()")
-        left, top, width, height = box
-        self.browser.tap(left + x * width / DESIGN_WIDTH,
-                         top + (DESIGN_HEIGHT - y) * height / DESIGN_HEIGHT)
-
+from gamepage import DESIGN_HEIGHT, DESIGN_WIDTH, Page, sign_in, start_bot, start_server  # noqa: E402
 
 def words_in_database(work):
     db = sqlite3.connect(os.path.join(work, "server.sqlite3"))
@@ -118,20 +51,7 @@ def main():
         browser.open(url + "?autoplay=Web")
         page.await_text("New Game", 120)
         browser.screenshot(os.path.join(shots, "web-405x720-main.png"))
-        page.tap(360, 1160)
-        page.await_text("Please Write Your Nickname!")
-        browser.pump(0.5)
-        focused = browser.evaluate("document.activeElement && document.activeElement.id")
-        if focused != "text":
-            raise SystemExit("FAIL: the nickname field did not focus the page's text entry "
-                             "(focused: %r)" % focused)
-        browser.type_text("Webby")
-        browser.pump(0.3)
-        browser.screenshot(os.path.join(shots, "web-405x720-nickname.png"))
-        page.tap(360, 693)
-        page.await_text("RECENT PLAYERS")
-        browser.pump(0.5)
-        page.tap(360, 790)
+        sign_in(page, "Webby", os.path.join(shots, "web-405x720-nickname.png"))
 
         over = browser.wait_for_console("Web: match over", 600)
         plays = [re.match(r"Web plays (\S+)", line) for line in browser.console[:over]]
@@ -167,6 +87,28 @@ def main():
         page.await_text("Practice Bot", 120)
         browser.pump(1)
         browser.screenshot(os.path.join(shots, "web-720x1280-reloaded.png"))
+
+        # A finger opens More; the browser's Back comes back to the list.
+        page.touch(360, 660)
+        page.await_gone("New Game")
+        browser.evaluate("history.back()")
+        page.await_text("New Game")
+
+        # A wide window letterboxes the game; a dense screen gets every pixel.
+        browser.resize(1000, 700, 2)
+        browser.pump(0.5)
+        left, top, width, height, pixels_wide, pixels_high = page.canvas_box()
+        expected_width = int(DESIGN_WIDTH * 700 / DESIGN_HEIGHT)
+        if (round(height), round(width)) != (700, expected_width) or \
+                abs(left - (1000 - expected_width) / 2) > 1 or top != 0:
+            raise SystemExit("FAIL: the game is not letterboxed in a 1000x700 window: %s"
+                             % [left, top, width, height])
+        if (pixels_wide, pixels_high) != (2 * expected_width, 1400):
+            raise SystemExit("FAIL: the canvas is not drawn at the screen's density: %dx%d"
+                             % (pixels_wide, pixels_high))
+        if not page.shows("New Game"):
+            raise SystemExit("FAIL: the resized page lost its screen")
+        browser.screenshot(os.path.join(work, "web-1000x700.png"))
         print("reloaded: the same player sees the finished match")
         print("1 passed, 0 failed")
     except devtools.DevToolsError as error:

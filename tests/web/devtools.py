@@ -145,6 +145,18 @@ class Browser:
                                                    "clickCount": 1})
             self.pump(0.1)
 
+    def touch(self, x, y):
+        """A finger's tap, as a phone's screen gives it."""
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.pump(0.1)
+        self.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        self.pump(0.1)
+
+    def resize(self, width, height, scale=1):
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+
     def type_text(self, text):
         self.call("Input.insertText", {"text": text})
 

@@ -49,6 +49,9 @@ EM_JS(void, listenToPage, (), {
     history.pushState({glyphmoor : true}, "");
     window.addEventListener(
         'popstate', function() {
+            if (Module.glyphmoorLeaving) {
+                return;
+            }
             history.pushState({glyphmoor : true}, "");
             _glyphmoorBack();
         });
@@ -102,6 +105,11 @@ EM_JS(void, listenToPage, (), {
                 field.focus({preventScroll : true});
             }
         });
+});
+
+EM_JS(void, goBackInHistory, (), {
+    Module.glyphmoorLeaving = true;
+    history.go(-2);
 });
 
 EM_JS(void, showPageKeyboard, (int open), {
@@ -165,6 +173,10 @@ void keepSettingsInBrowser() {
 
 void saveBrowserStorage() {
     syncPageStorage();
+}
+
+void leavePage() {
+    goBackInHistory();
 }
 
 void fitWindowToPage(SDL_Window* window) {

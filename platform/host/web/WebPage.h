@@ -17,3 +17,6 @@ void saveBrowserStorage();
 // browser's Back as the back key and connects the hidden text field to the
 // engine's keyboard.
 void fitWindowToPage(SDL_Window* window);
+// What ending the program means in a page: going back to the page before
+// it, when there is one.
+void leavePage();
