@@ -64,7 +64,9 @@ target_link_options(glyphmoor-web PRIVATE
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8','lengthBytesUTF8']"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_functions})
-set_property(TARGET glyphmoor-web APPEND PROPERTY LINK_DEPENDS ${shell})
+# The .data pack is made at link time: a changed resource links again.
+file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS ${GLYPHMOOR_NATIVE_RESOURCES}/*)
+set_property(TARGET glyphmoor-web APPEND PROPERTY LINK_DEPENDS ${shell} ${resource_files})
 # The page is index.html in its folder, each file beside its compressed
 # copies for the server to send to browsers that take them.
 find_program(GZIP gzip REQUIRED)

@@ -3,10 +3,13 @@
 real game server serves (--web), with the practice bot on the same server.
 A new player types a nickname into the page, presses Play Now and plays a
 whole match (the self-player makes the moves, through the same touches);
-the server's database then holds every word the page reported. The page is
-reloaded and the same player, known by the device key kept in the browser's
-storage, sees the finished match without being asked for a nickname.
-Pictures at 405x720 and 720x1280 go to the shots folder.
+sound starts with the first touch, and the server's database then holds
+every word the page reported. The server is killed and started again: the
+page shows it is offline and reconnects. The page is opened again and the
+same player, known by the device key kept in the browser's storage, sees the
+finished match without being asked for a nickname; a finger opens More and
+the browser's Back returns; a wide, dense window letterboxes the game at
+full resolution. Pictures at 405x720 and 720x1280 go to the shots folder.
 
   browser_test.py SERVER BOT WEBDIR WORKDIR [SHOTSDIR]"""
 
@@ -48,11 +51,18 @@ def main():
         page = Page(browser)
 
         # A new player: nickname, then Play Now against the practice bot.
-        browser.open(url + "?autoplay=Web")
+        browser.open_with_script(url, "window.glyphmoorAutoplay = 'Web';")
         page.await_text("New Game", 120)
         browser.screenshot(os.path.join(shots, "web-405x720-main.png"))
+        # Browsers hold sound back until the first touch.
+        sound = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+        before_touch = browser.evaluate(sound)
         sign_in(page, "Webby", os.path.join(shots, "web-405x720-nickname.png"))
 
+        after_touch = browser.evaluate(sound)
+        if (before_touch, after_touch) != ("suspended", "running"):
+            raise SystemExit("FAIL: the sound did not start on the first touch: %s, then %s"
+                             % (before_touch, after_touch))
         over = browser.wait_for_console("Web: match over", 600)
         plays = [re.match(r"Web plays (\S+)", line) for line in browser.console[:over]]
         reported = [m.group(1).lower() for m in plays if m]
@@ -67,6 +77,15 @@ def main():
         if "Webby" not in nicknames:
             raise SystemExit("FAIL: the nickname typed in the page is not stored: %s" % nicknames)
         print("played %d words, all stored; %s" % (len(reported), browser.console[over]))
+
+        # The server goes away and comes back: the page says so and reconnects
+        # by itself, as the desktop does.
+        server_process.kill()
+        server_process.wait()
+        page.await_text("Offline \u2014 reconnecting\u2026", 60)
+        server_process, _ = start_server(server, web, work, port)
+        children[0] = server_process
+        page.await_text("Back online", 60)
 
         # The same browser again: its storage knows the player.
         browser.open(url)

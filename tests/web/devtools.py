@@ -37,7 +37,7 @@ class Browser:
              "--remote-debugging-pipe", "--user-data-dir=" + self.profile,
              "--window-size=%d,%d" % (width, height), "--no-first-run",
              "--no-default-browser-check", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
+             "--disable-component-update", "--disable-sync",
              "about:blank"],
             preexec_fn=wire, close_fds=False, stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.profile, "chromium.log"), "ab"))
         os.close(to_browser_read)
@@ -132,6 +132,14 @@ class Browser:
 
     def open(self, url):
         self.call("Page.navigate", {"url": url})
+
+    def open_with_script(self, url, source):
+        """Opens `url` with `source` run before the page's own scripts, this
+        once."""
+        added = self.call("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+        self.open(url)
+        self.pump(0.5)
+        self.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
 
     def reload(self):
         self.call("Page.reload", {"ignoreCache": True})

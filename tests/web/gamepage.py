@@ -11,14 +11,18 @@ import devtools
 DESIGN_WIDTH, DESIGN_HEIGHT = 720, 1280
 
 
-def start_server(server, web, work):
-    log = open(os.path.join(work, "server.log"), "w")
-    process = subprocess.Popen([server, "--listen", "127.0.0.1:0", "--db",
+def start_server(server, web, work, port=0):
+    """The game server serving the page; its process and port (a free one
+    unless given). Its log goes on in server.log."""
+    path = os.path.join(work, "server.log")
+    before = os.path.getsize(path) if os.path.exists(path) else 0
+    process = subprocess.Popen([server, "--listen", "127.0.0.1:%d" % port, "--db",
                                 os.path.join(work, "server.sqlite3"), "--web", web],
-                               stdout=log, stderr=subprocess.STDOUT)
+                               stdout=open(path, "a"), stderr=subprocess.STDOUT)
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline:
-        with open(os.path.join(work, "server.log")) as text:
+        with open(path) as text:
+            text.seek(before)
             found = re.search(r"listening on 127\.0\.0\.1:(\d+)", text.read())
         if found:
             return process, int(found.group(1))
