@@ -12,8 +12,8 @@
 
   web_bench.py BUILD_DIR   (build/release)"""
 
-import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -92,12 +92,16 @@ def browser_turn_frames(url, bot, work):
 
 def desktop_turn_frames(bench_turn):
     out = subprocess.run([bench_turn, "--benchmark_filter=TurnOffscreen405x720",
-                          "--benchmark_format=json"], check=True, capture_output=True, text=True,
+                          "--benchmark_color=false"], check=True, capture_output=True, text=True,
                          env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"))
-    text = out.stdout[out.stdout.index("{"):out.stdout.rindex("}") + 1]
-    for result in json.loads(text)["benchmarks"]:
-        if result["name"].startswith("TurnOffscreen405x720"):
-            return result["median_ms"]
+    # Its reporter colours the rows whatever it is told.
+    lines = [re.sub(r"\x1b\[[0-9;]*m", "", line) for line in out.stdout.splitlines()]
+    header = next(line.split() for line in lines if line.startswith("Benchmark"))
+    for line in lines:
+        if line.startswith("TurnOffscreen405x720"):
+            # The counters follow Time, CPU (each with its unit) and Iterations.
+            values = line.split()
+            return float(values[header.index("median_ms") + 2])
     raise SystemExit("bench_turn reported no TurnOffscreen405x720")
 
 
