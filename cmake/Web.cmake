@@ -31,6 +31,7 @@ add_compile_options(-Wno-ambiguous-reversed-operator)
 include(cmake/Layers.cmake)
 set(GLYPHMOOR_RESOURCES ${GLYPHMOOR_NATIVE_RESOURCES})
 
+add_subdirectory(base)
 add_subdirectory(rules)
 add_subdirectory(platform/engine)
 add_subdirectory(platform/host)
@@ -62,7 +63,7 @@ target_link_options(glyphmoor-web PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0 -sENVIRONMENT=web
     -sFORCE_FILESYSTEM=1 -lidbfs.js -lwebsocket.js
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-    "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8','lengthBytesUTF8']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8','lengthBytesUTF8','UTF8ToString']"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_functions})
 # The .data pack is made at link time: a changed resource links again.
 file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS ${GLYPHMOOR_NATIVE_RESOURCES}/*)

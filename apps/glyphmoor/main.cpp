@@ -57,9 +57,12 @@ struct ClientRun {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     // Before the window opens, so that it opens in the game's shape.
     Director::setStartupDesignSize(kGlyphmoorDesignSize);
+#ifdef __EMSCRIPTEN__
+    DesktopOptions options = readPageOptions();
+#else
     DesktopOptions options;
     if (Outcome parsed = options.parse(argc, argv); !parsed) {
         std::fprintf(stderr, "glyphmoor: %s\n%s", parsed.getError().c_str(),
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
         std::fputs(DesktopOptions::getUsage().c_str(), stdout);
         return 0;
     }
+#endif
     options.sdl.title = "Glyphmoor";
     DesktopHostSettings settings;
     Expected<ServerUrl> server = ServerUrl::parse(options.server);

@@ -15,6 +15,9 @@ class variables_map;
 
 // How a program runs on the SDL backend, from its command line: --scale,
 // --screenshot, --after, --headless and --beside (see describe for what they do).
+// The reading (SdlOptions.cpp, on Boost.Program_options) is built for the
+// native programs only: a browser's page has no command line and sets the
+// fields itself.
 struct SdlOptions {
     static constexpr float kDefaultScale = 9.0f / 16.0f;
     static constexpr float kMaxScale = 4;

@@ -1,13 +1,10 @@
 #include "host/desktop/DesktopOptions.h"
 
-#include "engine/UserDefault.h"
 #include "process/CommandLine.h"
 
-#include <filesystem>
 #include <fstream>
 #include <string_view>
 
-namespace fs = std::filesystem;
 namespace po = boost::program_options;
 
 namespace {
@@ -37,10 +34,6 @@ po::options_description describeDesktop() {
 
 std::string DesktopOptions::getUsage() {
     return "usage: glyphmoor [options]\n" + describeOptions(describeDesktop());
-}
-
-std::string DesktopOptions::defaultDataDir() {
-    return fs::path(UserDefault::defaultFilePath(kDataFolder)).parent_path().string();
 }
 
 Outcome DesktopOptions::parse(int argc, const char* const* argv) {
@@ -76,18 +69,5 @@ Outcome DesktopOptions::parse(int argc, const char* const* argv) {
     if (dataDir.empty()) {
         dataDir = defaultDataDir();
     }
-    return succeeded();
-}
-
-Outcome DesktopOptions::makeDataDir(const std::string& path) {
-    std::error_code failure;
-    if (fs::is_directory(path, failure)) {
-        return succeeded();
-    }
-    fs::create_directories(path, failure);
-    if (failure) {
-        return Outcome::failure("cannot make the data folder " + path + ": " + failure.message());
-    }
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, failure);
     return succeeded();
 }

@@ -6,7 +6,9 @@
 
 // The command line of the glyphmoor program: the game server, the data
 // folder, a script or the self-player, --help, and the SDL backend's
-// options (getUsage lists them all with their help).
+// options (getUsage lists them all with their help). Reading a command line
+// (DesktopOptions.cpp, on Boost.Program_options) is the native programs'
+// alone: the browser's page fills the options itself.
 struct DesktopOptions {
     static constexpr const char* kDefaultServer = "ws://127.0.0.1:7341/";
     // The program's folder in the user's data folder.

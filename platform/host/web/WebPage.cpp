@@ -11,10 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
 SDL_Window* pageWindow = nullptr;
+// index.html mounts it on IndexedDB before the program starts.
+constexpr const char* kPageDataDir = "/data";
 
 } // namespace
 
@@ -36,6 +40,19 @@ EM_JS(void, syncPageStorage, (), {
                 _glyphmoorSaveStorage();
             }
         });
+});
+
+// A setting the page put on Module (index.html), as text the caller frees;
+// null when the page set none.
+EM_JS(char*, pageSetting, (const char* name), {
+    var value = Module[UTF8ToString(name)];
+    if (typeof value != 'string') {
+        return 0;
+    }
+    var size = lengthBytesUTF8(value) + 1;
+    var bytes = _malloc(size);
+    stringToUTF8(value, bytes, size);
+    return bytes;
 });
 
 EM_JS(int, pageWidth, (), { return window.innerWidth; });
@@ -166,6 +183,30 @@ EMSCRIPTEN_KEEPALIVE int glyphmoorIsTextShown(const char* text) {
 }
 
 } // extern "C"
+
+namespace {
+
+std::string readPageSetting(const char* name) {
+    char* value = pageSetting(name);
+    if (!value) {
+        return {};
+    }
+    std::string text = value;
+    std::free(value);
+    return text;
+}
+
+} // namespace
+
+DesktopOptions readPageOptions() {
+    DesktopOptions options;
+    if (std::string server = readPageSetting("glyphmoorServer"); !server.empty()) {
+        options.server = server;
+    }
+    options.dataDir = kPageDataDir;
+    options.autoplayName = readPageSetting("glyphmoorAutoplay");
+    return options;
+}
 
 void keepSettingsInBrowser() {
     UserDefault::getInstance()->setFlushedHook(saveBrowserStorage);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/desktop/DesktopOptions.h"
+
 struct SDL_Window;
 
 // The client's place in its web page (index.html): the data folder kept in
@@ -7,8 +9,11 @@ struct SDL_Window;
 // and text typed through the page's hidden text field so that a phone shows
 // its keyboard.
 
-// The data folder (/data, the page mounts it on IndexedDB) is saved after
-// every write the settings store makes.
+// The client's options in a page, which has no command line: the server the
+// page came from, the data folder it mounts on IndexedDB (/data), and the self-player's name when a
+// script run before the page asked for it (the page's own tests).
+DesktopOptions readPageOptions();
+// The data folder is saved after every write the settings store makes.
 void keepSettingsInBrowser();
 // Saves the data folder to the browser's storage now, in the background.
 void saveBrowserStorage();
