@@ -16,15 +16,32 @@ full resolution. Pictures at 405x720 and 720x1280 go to the shots folder.
 import os
 import re
 import shutil
+import signal
 import sqlite3
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 from gamepage import DESIGN_HEIGHT, DESIGN_WIDTH, Page, sign_in, start_bot, start_server  # noqa: E402
 
-def words_in_database(work):
-    db = sqlite3.connect(os.path.join(work, "server.sqlite3"))
+def words_in_database(server_process, work):
+    """The stored words and nicknames, from the copy the running server
+    writes on SIGUSR1: it holds its own file exclusively."""
+    log = os.path.join(work, "server.log")
+    before = os.path.getsize(log)
+    server_process.send_signal(signal.SIGUSR1)
+    deadline = time.monotonic() + 30
+    while True:
+        with open(log) as text:
+            text.seek(before)
+            written = re.search(r"(no )?backup written", text.read())
+        if written and not written.group(1):
+            break
+        if written or time.monotonic() > deadline:
+            raise devtools.DevToolsError("the server wrote no backup; see server.log")
+        time.sleep(0.1)
+    db = sqlite3.connect(os.path.join(work, "server.sqlite3.backup"))
     try:
         return [row[0].lower() for row in db.execute("SELECT word FROM turns")], \
             [row[0] for row in db.execute("SELECT nickname FROM users")]
@@ -70,7 +87,7 @@ def main():
         browser.screenshot(os.path.join(shots, "web-405x720-match-over.png"))
         if not reported:
             raise SystemExit("FAIL: the page reported no word played")
-        stored, nicknames = words_in_database(work)
+        stored, nicknames = words_in_database(server_process, work)
         missing = [word for word in reported if word not in stored]
         if missing:
             raise SystemExit("FAIL: words the page played are not in the database: %s" % missing)
@@ -94,7 +111,7 @@ def main():
             raise SystemExit("FAIL: the reloaded page asked for a nickname again")
         browser.pump(1)
         browser.screenshot(os.path.join(shots, "web-405x720-reloaded.png"))
-        _, again = words_in_database(work)
+        _, again = words_in_database(server_process, work)
         if again.count("Webby") != 1 or len(again) != len(nicknames):
             raise SystemExit("FAIL: the reloaded page signed in as someone new: %s" % again)
         browser.close()
