@@ -133,7 +133,10 @@ private:
     bool reported = false;
 };
 
-WebSocketConnection::WebSocketConnection(ServerUrl url, std::string deviceKey, Delays delays)
+// The browser checks a wss:// server's certificate against its own
+// authorities: a file of further ones is the desktop's alone.
+WebSocketConnection::WebSocketConnection(ServerUrl url, std::string deviceKey, Delays delays,
+                                         std::string /*caFile*/)
     : impl(std::make_unique<Impl>(std::move(url), std::move(deviceKey), delays)) {}
 
 WebSocketConnection::~WebSocketConnection() = default;
