@@ -48,6 +48,8 @@ private:
     struct Tap {
         float x;
         float y;
+        // The board tile aimed at, or -1 for a button.
+        int tile = -1;
     };
     std::vector<Tap> taps;
     size_t tapStep = 0;
