@@ -187,11 +187,13 @@ void AutoPlayer::step() {
         Point at{taps[tap].x, taps[tap].y};
         if (tapStep % 2 == 0 && taps[tap].tile >= 0) {
             // A person waits for the tile flying over the one they aim at:
-            // tapped now, it would leave the word instead.
+            // tapped now, it would leave the word instead. Never for long:
+            // a turn that does not go out is taken again.
             MatchDirector* board = runningBoard();
-            if (board && coveredByAnother(board, taps[tap].tile, at)) {
+            if (board && coveredByAnother(board, taps[tap].tile, at) && ++framesCovered < 60) {
                 return;
             }
+            framesCovered = 0;
         }
         if (tapStep % 2 == 0) {
             touches->touchesBegan(7, at);

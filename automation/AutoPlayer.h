@@ -53,6 +53,8 @@ private:
     };
     std::vector<Tap> taps;
     size_t tapStep = 0;
+    // Frames the next tile has waited for another to leave its place.
+    int framesCovered = 0;
     Phase phase = Phase::Idle;
     int shotNumber = 0;
     size_t reportedTurns = 0;
