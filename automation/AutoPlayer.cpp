@@ -41,6 +41,18 @@ std::vector<std::pair<std::string, std::string>> turnsOf(GameMatch* match) {
     return turns;
 }
 
+// Whether a tile other than `aimed` lies over `at`: a tile on its way to the
+// word row passes over the board, and a touch takes the tile in front.
+bool coveredByAnother(MatchDirector* board, int aimed, Point at) {
+    for (size_t i = 0; i < board->getLetterItems()->count(); ++i) {
+        if (static_cast<int>(i) != aimed &&
+            board->getLetterItem(i)->getBoundingBox().containsPoint(at)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 MatchDirector* AutoPlayer::getRunningBoard() {
@@ -139,8 +151,9 @@ void AutoPlayer::takeTurn(MatchDirector* board) {
     std::string spelled;
     for (int tile : word) {
         spelled += letters[static_cast<size_t>(tile)];
-        Point at = board->getLetterItem(static_cast<size_t>(tile))->getPosition();
-        taps.push_back(Tap{at.x, at.y});
+        // Its place on the board, even while it still flies back there.
+        Point at = board->boardPlaceOf(tile);
+        taps.push_back(Tap{at.x, at.y, tile});
     }
     taps.push_back(
         Tap{board->getSubmitButton()->getPosition().x, board->getSubmitButton()->getPosition().y});
@@ -172,6 +185,16 @@ void AutoPlayer::step() {
             return;
         }
         Point at{taps[tap].x, taps[tap].y};
+        if (tapStep % 2 == 0 && taps[tap].tile >= 0) {
+            // A person waits for the tile flying over the one they aim at:
+            // tapped now, it would leave the word instead. Never for long:
+            // a turn that does not go out is taken again.
+            MatchDirector* board = runningBoard();
+            if (board && coveredByAnother(board, taps[tap].tile, at) && ++framesCovered < 60) {
+                return;
+            }
+            framesCovered = 0;
+        }
         if (tapStep % 2 == 0) {
             touches->touchesBegan(7, at);
         } else {
@@ -229,7 +252,9 @@ void AutoPlayer::step() {
             // The taps did not send the turn (the board was redrawn under
             // them, or the connection was down at the submit): once nothing
             // is selected, the turn is taken again.
-            std::printf("%s: the turn did not go out; again\n", name.c_str());
+            std::string left = board->getSelectedWord();
+            std::printf("%s: the turn did not go out%s; again\n", name.c_str(),
+                        left.empty() ? "" : (" (" + left + " in the row)").c_str());
             std::fflush(stdout);
             if (!board->getSelectedLetterItems()->empty()) {
                 // A word left in the row would keep the next turn from

@@ -50,9 +50,13 @@ private:
     struct Tap {
         float x;
         float y;
+        // The board tile aimed at, or -1 for a button.
+        int tile = -1;
     };
     std::vector<Tap> taps;
     size_t tapStep = 0;
+    // Frames the next tile has waited for another to leave its place.
+    int framesCovered = 0;
     Phase phase = Phase::Idle;
     int shotNumber = 0;
     size_t reportedTurns = 0;
