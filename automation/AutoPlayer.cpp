@@ -189,7 +189,7 @@ void AutoPlayer::step() {
             // A person waits for the tile flying over the one they aim at:
             // tapped now, it would leave the word instead. Never for long:
             // a turn that does not go out is taken again.
-            MatchDirector* board = runningBoard();
+            MatchDirector* board = getRunningBoard();
             if (board && coveredByAnother(board, taps[tap].tile, at) && ++framesCovered < 60) {
                 return;
             }

@@ -60,6 +60,9 @@ file(WRITE ${library_functions}
 target_link_options(glyphmoor-web PRIVATE
     --shell-file ${shell}
     "SHELL:--preload-file ${GLYPHMOOR_NATIVE_RESOURCES}@/resources"
+    # Word meanings are only read when a player asks: the page fetches them
+    # after its first frame instead of holding the first load back.
+    "SHELL:--exclude-file *meanings.txt"
     -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0 -sENVIRONMENT=web
     -sFORCE_FILESYSTEM=1 -lidbfs.js -lwebsocket.js
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
@@ -73,7 +76,7 @@ set_property(TARGET glyphmoor-web APPEND PROPERTY LINK_DEPENDS ${shell} ${resour
 find_program(GZIP gzip REQUIRED)
 find_program(BROTLI brotli)
 set(compress_commands)
-foreach(file index.html glyphmoor.js glyphmoor.wasm glyphmoor.data)
+foreach(file index.html glyphmoor.js glyphmoor.wasm glyphmoor.data meanings.txt)
     list(APPEND compress_commands COMMAND ${GZIP} -9 -k -f -n ${GLYPHMOOR_WEB_OUTPUT}/${file})
     if(BROTLI)
         list(APPEND compress_commands COMMAND ${BROTLI} -q 11 -k -f ${GLYPHMOOR_WEB_OUTPUT}/${file})
@@ -82,4 +85,6 @@ endforeach()
 add_custom_command(TARGET glyphmoor-web POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E rename ${GLYPHMOOR_WEB_OUTPUT}/glyphmoor.html
             ${GLYPHMOOR_WEB_OUTPUT}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${GLYPHMOOR_NATIVE_RESOURCES}/meanings.txt
+            ${GLYPHMOOR_WEB_OUTPUT}/meanings.txt
     ${compress_commands})

@@ -87,6 +87,11 @@ def main():
         browser.screenshot(os.path.join(shots, "web-405x720-match-over.png"))
         if not reported:
             raise SystemExit("FAIL: the page reported no word played")
+        # The meanings come after the first frame, whole, where the game reads them.
+        meanings = browser.evaluate("(function() { try { return FS.stat('/resources/meanings.txt').size; }"
+                                    " catch (e) { return 0; } })()")
+        if meanings != os.path.getsize(os.path.join(web, "meanings.txt")):
+            raise SystemExit("FAIL: the page holds %s bytes of word meanings" % meanings)
         stored, nicknames = words_in_database(server_process, work)
         missing = [word for word in reported if word not in stored]
         if missing:
