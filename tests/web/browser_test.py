@@ -10,15 +10,22 @@ same player, known by the device key kept in the browser's storage, sees the
 finished match without being asked for a nickname; a finger opens More and
 the browser's Back returns; a wide, dense window letterboxes the game at
 full resolution. Pictures at 405x720 and 720x1280 go to the shots folder.
+With --https the same match is played on a page served over TLS, by a
+server that speaks TLS alone, with a certificate from an authority made for
+this run, and the page's WebSocket must be a wss:// one.
 
-  browser_test.py SERVER BOT WEBDIR WORKDIR [SHOTSDIR]"""
+  browser_test.py [--https] SERVER BOT WEBDIR WORKDIR [SHOTSDIR]"""
 
+import base64
+import hashlib
 import os
 import re
 import shutil
 import signal
 import sqlite3
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -49,9 +56,61 @@ def words_in_database(server_process, work):
         db.close()
 
 
+class Transport:
+    """How the page, the server and the bot meet: plain http:// and ws://, or
+    TLS with a throw-away authority and a certificate for 127.0.0.1."""
+
+    def __init__(self, https, folder):
+        self.scheme = "https" if https else "http"
+        self.server_options, self.bot_options, self.browser_flags = [], [], []
+        if not https:
+            return
+        here = os.path.dirname(os.path.abspath(__file__))
+        subprocess.run(["bash", "-c", 'source "$0/../e2e/test_ca.sh" && test_ca "$1" test && '
+                        'test_cert "$1" test server IP:127.0.0.1', here, folder], check=True)
+        certificate = os.path.join(folder, "server.pem")
+        self.server_options = ["--tls-cert", certificate,
+                               "--tls-key", os.path.join(folder, "server.key")]
+        self.bot_options = ["--ca", os.path.join(folder, "test-ca.pem")]
+        public_key = subprocess.run(["openssl", "x509", "-in", certificate, "-pubkey", "-noout"],
+                                    check=True, capture_output=True).stdout
+        der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=public_key,
+                             check=True, capture_output=True).stdout
+        # Chromium trusts this one key and nothing else: a pin on the
+        # certificate's public key, not a switch that turns checks off.
+        self.browser_flags = ["--ignore-certificate-errors-spki-list="
+                              + base64.b64encode(hashlib.sha256(der).digest()).decode()]
+
+
+def check_wss(browser, port, work):
+    """The page came over https:// and its WebSocket is a wss:// one, to a
+    server that speaks TLS alone."""
+    protocol = browser.evaluate("location.protocol")
+    sockets = [event["params"]["url"] for event in browser.events
+               if event.get("method") == "Network.webSocketCreated"]
+    with open(os.path.join(work, "server.log")) as text:
+        log = text.read()
+    if protocol != "https:" or not sockets or \
+            any(not url.startswith("wss://127.0.0.1:%d/" % port) for url in sockets):
+        raise SystemExit("FAIL: the page is not on https:// with a wss:// WebSocket: %s, %s"
+                         % (protocol, sockets))
+    listening = re.search(r"listening on 127\.0\.0\.1:%d .*, TLS only" % port, log)
+    if not listening or " opened" not in log:
+        raise SystemExit("FAIL: the server opened no WebSocket over TLS alone; see server.log")
+    print("the page's WebSocket: %s" % sockets[0])
+
+
 def main():
-    server, bot, web, work = sys.argv[1:5]
-    shots = sys.argv[5] if len(sys.argv) > 5 else os.path.join(work, "shots")
+    arguments = sys.argv[1:]
+    https = "--https" in arguments
+    if https:
+        arguments.remove("--https")
+    with tempfile.TemporaryDirectory(prefix="glyphmoor-tls-") as folder:
+        play(Transport(https, folder), *arguments)
+
+
+def play(transport, server, bot, web, work, shots=None):
+    shots = shots or os.path.join(work, "shots")
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     os.makedirs(shots, exist_ok=True)
@@ -60,12 +119,14 @@ def main():
     children = []
     browser = None
     try:
-        server_process, port = start_server(server, web, work)
+        server_process, port = start_server(server, web, work, options=transport.server_options)
         children.append(server_process)
-        children.append(start_bot(bot, port, work))
-        url = "http://127.0.0.1:%d/" % port
-        browser = devtools.Browser(405, 720, profile=os.path.join(work, "profile"))
+        children.append(start_bot(bot, port, work, transport.bot_options))
+        url = "%s://127.0.0.1:%d/" % (transport.scheme, port)
+        browser = devtools.Browser(405, 720, profile=os.path.join(work, "profile"),
+                                   flags=transport.browser_flags)
         page = Page(browser)
+        browser.call("Network.enable")
 
         # A new player: nickname, then Play Now against the practice bot.
         browser.open_with_script(url, "window.glyphmoorAutoplay = 'Web';")
@@ -99,13 +160,15 @@ def main():
         if "Webby" not in nicknames:
             raise SystemExit("FAIL: the nickname typed in the page is not stored: %s" % nicknames)
         print("played %d words, all stored; %s" % (len(reported), browser.console[over]))
+        if transport.scheme == "https":
+            check_wss(browser, port, work)
 
         # The server goes away and comes back: the page says so and reconnects
         # by itself, as the desktop does.
         server_process.kill()
         server_process.wait()
         page.await_text("Offline \u2014 reconnecting\u2026", 60)
-        server_process, _ = start_server(server, web, work, port)
+        server_process, _ = start_server(server, web, work, port, transport.server_options)
         children[0] = server_process
         page.await_text("Back online", 60)
 
@@ -122,7 +185,8 @@ def main():
         browser.close()
 
         # The large size, same player.
-        browser = devtools.Browser(720, 1280, profile=os.path.join(work, "profile"))
+        browser = devtools.Browser(720, 1280, profile=os.path.join(work, "profile"),
+                                   flags=transport.browser_flags)
         page = Page(browser)
         browser.open(url)
         page.await_text("Practice Bot", 120)

@@ -16,7 +16,7 @@ class DevToolsError(Exception):
 
 
 class Browser:
-    def __init__(self, width, height, profile=None, chromium=None):
+    def __init__(self, width, height, profile=None, chromium=None, flags=()):
         self.chromium = chromium or os.environ.get("GLYPHMOOR_CHROMIUM") or shutil.which("chromium")
         if not self.chromium:
             raise DevToolsError("chromium not found: install Debian's chromium package")
@@ -37,7 +37,7 @@ class Browser:
              "--remote-debugging-pipe", "--user-data-dir=" + self.profile,
              "--window-size=%d,%d" % (width, height), "--no-first-run",
              "--no-default-browser-check", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync",
+             "--disable-component-update", "--disable-sync", *flags,
              "about:blank"],
             preexec_fn=wire, close_fds=False, stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.profile, "chromium.log"), "ab"))
         os.close(to_browser_read)

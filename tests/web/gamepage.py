@@ -11,13 +11,13 @@ import devtools
 DESIGN_WIDTH, DESIGN_HEIGHT = 720, 1280
 
 
-def start_server(server, web, work, port=0):
-    """The game server serving the page; its process and port (a free one
-    unless given). Its log goes on in server.log."""
+def start_server(server, web, work, port=0, options=()):
+    """The game server serving the page, with more OPTIONS; its process and
+    port (a free one unless given). Its log goes on in server.log."""
     path = os.path.join(work, "server.log")
     before = os.path.getsize(path) if os.path.exists(path) else 0
     process = subprocess.Popen([server, "--listen", "127.0.0.1:%d" % port, "--db",
-                                os.path.join(work, "server.sqlite3"), "--web", web],
+                                os.path.join(work, "server.sqlite3"), "--web", web, *options],
                                stdout=open(path, "a"), stderr=subprocess.STDOUT)
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline:
@@ -32,10 +32,11 @@ def start_server(server, web, work, port=0):
     raise devtools.DevToolsError("the server did not start; see server.log")
 
 
-def start_bot(bot, port, work):
+def start_bot(bot, port, work, options=()):
     log_path = os.path.join(work, "bot.log")
     process = subprocess.Popen([bot, "--practice", "--server", "127.0.0.1:%d" % port,
-                                "--identity", os.path.join(work, "bot.json"), "--think", "100"],
+                                "--identity", os.path.join(work, "bot.json"), "--think", "100",
+                                *options],
                                stdout=open(log_path, "w"), stderr=subprocess.STDOUT)
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline:
